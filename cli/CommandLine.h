@@ -1,0 +1,14 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// kandrel-cli: the list built from paths as from a drop on the window, written to a list
+// file or printed. Gives the exit status: 0, 1 when the intake or the write fails, 2 for a
+// usage error.
+int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+// `path` made absolute against `currentFolder` without resolving links: "." elements and
+// repeated or final "/" are dropped, ".." stays.
+std::string absolutePath(const std::string& path, const std::string& currentFolder);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "StringList.h"
+
+// The program's list of entries with its selection: in the window the file list box,
+// whose items are the entries themselves.
+class EntryList {
+public:
+    virtual ~EntryList() = default;
+    virtual StringList& items() = 0;
+    virtual const StringList& items() const = 0;
+    // The selected index, -1 for none.
+    virtual int itemIndex() const = 0;
+    virtual void setItemIndex(int index) = 0;
+};
+
+// An entry list without a window, for the command line and the tests.
+class PlainEntryList : public EntryList {
+public:
+    StringList& items() override { return items_; }
+    const StringList& items() const override { return items_; }
+    int itemIndex() const override { return itemIndex_; }
+    void setItemIndex(int index) override { itemIndex_ = index; }
+
+private:
+    StringList items_;
+    int itemIndex_ = -1;
+};

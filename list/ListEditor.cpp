@@ -1,0 +1,121 @@
+#include "ListEditor.h"
+
+#include "ListFile.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::string_view allFiles = "*.*";
+constexpr std::string_view allFilesHint = "リストする拡張子を制限できます。";
+
+// The filter texts of the filter box's items after the first.
+constexpr std::array<std::string_view, 3> filterTexts = {
+    "*.wav;*.mp3;*.mid;*.midi;*.wma",
+    "*.mpg;*.mpeg;*.avi;*.mov;*.dat;*.wmv;*.mp2;*.mpe;",
+    "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.psp;*.psd;*.ai",
+};
+
+} // namespace
+
+ListEditor::ListEditor(EntryList& entries, PathSyntax syntax)
+    : FLoadList(syntax.codePage())
+    , FMaskList(syntax.codePage())
+    , entries_(entries)
+    , syntax_(syntax) {}
+
+std::optional<std::string> ListEditor::RefreshFilter(int index, std::string_view edit) {
+    std::optional<std::string> hint;
+    if (index == -1) {
+        // A typed text never becomes the filter; only an emptied box resets it.
+        if (FMask.empty() || edit.empty()) {
+            FMask = allFiles;
+            hint = allFilesHint;
+        }
+    } else if (index == 0) {
+        FMask = allFiles;
+        hint = allFilesHint;
+    } else if (index >= 1 && index <= static_cast<int>(filterTexts.size())) {
+        FMask = filterTexts[static_cast<std::size_t>(index - 1)];
+        hint = FMask;
+    }
+
+    if (FMask.empty()) {
+        FMaskList.assign({std::string(allFiles)});
+    } else {
+        std::string commaText = FMask;
+        std::replace(commaText.begin(), commaText.end(), ';', ',');
+        FMaskList.assign(splitCommaText(commaText, syntax_.codePage()));
+    }
+    return hint;
+}
+
+int ListEditor::FilterHits(std::string_view path) {
+    FExtKey = "*";
+    FExtKey += syntax_.extension(path);
+    if (!FMaskList.isEmpty() && FMaskList[0] == allFiles)
+        return 1;
+    const auto& masks = FMaskList.lines();
+    return static_cast<int>(std::count_if(masks.begin(), masks.end(), [this](const std::string& mask) {
+        return sameText(mask, FExtKey, syntax_.codePage());
+    }));
+}
+
+std::string ListEditor::CountText() const {
+    return "リスト " + std::to_string(entries_.items().count());
+}
+
+void ListEditor::AddDropped(const std::vector<std::string>& items) {
+    StringList& entries = entries_.items();
+    StringListUpdate update(entries);
+    const CodePage& codePage = syntax_.codePage();
+    for (const std::string& path : items) {
+        // A folder is walked whatever its name, so "Disc.1" or "x.m3u" too.
+        if (isFolder(path)) {
+            FListPath = path;
+            AddFolder(syntax_.withTrailingDelimiter(path));
+            continue;
+        }
+        const std::string_view extension = syntax_.extension(path);
+        const bool m3u = sameText(extension, ".m3u", codePage);
+        if (m3u || sameText(extension, ".lst", codePage)) {
+            FListPath = path;
+            if (m3u)
+                ReadM3u(path, FLoadList, codePage);
+            else
+                ReadLst(path, FLoadList);
+            for (const std::string& line : FLoadList.lines())
+                entries.append(line);
+        } else {
+            entries.append(path);
+        }
+    }
+}
+
+bool ListEditor::isInsideWalk(const FolderId& folder) const {
+    return std::find(walkPath_.begin(), walkPath_.end(), folder) != walkPath_.end();
+}
+
+void ListEditor::AddFolder(const std::string& dir) {
+    BusyScope busy(busyIndicator_);
+    std::optional<FolderListing> listing = listFolder(dir);
+    if (!listing || isInsideWalk(listing->id))
+        return;
+    walkPath_.push_back(listing->id);
+    StringList& entries = entries_.items();
+    std::string path;
+    for (const FolderEntry& entry : listing->entries) {
+        path = dir;
+        path += entry.name;
+        if (entry.isFolder) {
+            path += syntax_.separator();
+            AddFolder(path);
+            continue;
+        }
+        for (int hits = FilterHits(path); hits > 0; --hits)
+            entries.append(path);
+    }
+    walkPath_.pop_back();
+}

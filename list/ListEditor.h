@@ -1,0 +1,59 @@
+#pragma once
+
+#include "BusyIndicator.h"
+#include "EntryList.h"
+#include "FileSystem.h"
+#include "PathSyntax.h"
+#include "StringList.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The state of the one list that the program edits, and the commands that fill it: the
+// extension filter chosen at each drop and the intake of dropped files, folders and list
+// files. The window runs these on its file list box; the command line on a plain list.
+class ListEditor {
+public:
+    explicit ListEditor(EntryList& entries, PathSyntax syntax = systemPathSyntax());
+
+    // Shown while a folder is walked.
+    void setBusyIndicator(BusyIndicator* indicator) { busyIndicator_ = indicator; }
+
+    // Fixes the filter from the filter box's selected index (-1 for none) and edit text at
+    // the start of a drop. Gives back the hint that the box is to show, or none when its
+    // hint is to stay.
+    std::optional<std::string> RefreshFilter(int index, std::string_view edit);
+
+    // How many times a walk appends this file under the filter: 0, 1 or more.
+    int FilterHits(std::string_view path);
+
+    // The count label's text.
+    std::string CountText() const;
+
+    // Takes in dropped paths in order: folders are walked, list files read and their lines
+    // appended, other paths appended as they are. Stops at the first list file that cannot
+    // be read, with what was appended before it kept.
+    void AddDropped(const std::vector<std::string>& items);
+
+    // Appends, depth first, every file below `dir` (which ends with a delimiter) that the
+    // filter lets through. A folder that cannot be listed, or that the walk is already
+    // inside, adds nothing.
+    void AddFolder(const std::string& dir);
+
+    StringList FLoadList;
+    StringList FMaskList;
+    std::string FListPath;
+    std::string FExtKey;
+    std::string FMask;
+
+private:
+    bool isInsideWalk(const FolderId& folder) const;
+
+    EntryList& entries_;
+    PathSyntax syntax_;
+    BusyIndicator* busyIndicator_ = nullptr;
+    // The folders that the walk is inside, outermost first.
+    std::vector<FolderId> walkPath_;
+};

@@ -1,0 +1,41 @@
+#include "ListFile.h"
+
+#include "FileSystem.h"
+#include "Text.h"
+
+namespace {
+constexpr std::string_view byteOrderMark = "\xFF\xFE";
+}
+
+std::string listFileBytes(std::string_view text, bool utf16, const CodePage& codePage) {
+    if (!utf16)
+        return std::string(text);
+    return std::string(byteOrderMark) + utf16ToLittleEndian(codePage.toUtf16(text));
+}
+
+std::vector<std::string> m3uLines(std::string bytes, const CodePage& codePage) {
+    // Either mark opens the UTF-16 form, which is read little-endian all the same; an odd
+    // last byte pairs with a zero.
+    const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                             (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+    if (!utf16)
+        return textToLines(bytes);
+    bytes.append(2, '\0');
+    return textToLines(codePage.fromUtf16(utf16FromLittleEndian(std::string_view(bytes).substr(2))));
+}
+
+void WriteListFile(const std::string& path, std::string_view text, bool utf16,
+                   const CodePage& codePage) {
+    if (utf16)
+        writeFileAtomically(path, listFileBytes(text, true, codePage));
+    else
+        writeFileAtomically(path, text);
+}
+
+void ReadM3u(const std::string& path, StringList& lines, const CodePage& codePage) {
+    lines.assign(m3uLines(readWholeFile(path), codePage));
+}
+
+void ReadLst(const std::string& path, StringList& lines) {
+    lines.assign(textToLines(readWholeFile(path)));
+}

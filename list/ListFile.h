@@ -1,0 +1,27 @@
+#pragma once
+
+#include "CodePage.h"
+#include "StringList.h"
+
+#include <string>
+#include <string_view>
+
+// List files: one entry a line, each line ended by CR LF, either in the code page or as
+// UTF-16 little-endian after the mark FF FE. Lines are taken as they stand.
+
+// Writes `text` (lines already joined, each followed by CR LF) in place of the file.
+void WriteListFile(const std::string& path, std::string_view text, bool utf16,
+                   const CodePage& codePage = systemCodePage());
+
+// Replaces `lines` by the lines of an .m3u file, which may be in either form.
+void ReadM3u(const std::string& path, StringList& lines,
+             const CodePage& codePage = systemCodePage());
+
+// Replaces `lines` by the lines of an .lst file, always read in the code page.
+void ReadLst(const std::string& path, StringList& lines);
+
+// The bytes of a list file for `text` in either form.
+std::string listFileBytes(std::string_view text, bool utf16, const CodePage& codePage);
+
+// The lines of an .m3u file's bytes.
+std::vector<std::string> m3uLines(std::string bytes, const CodePage& codePage);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The platform's file and stream errors. Their messages are the user's to read, in the
+// system code page, with the file's path in them where it has one.
+class EStreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EFOpenError : public EStreamError {
+public:
+    explicit EFOpenError(const std::string& path) : EStreamError("ファイル " + path + " は開けません") {}
+};
+
+class EFCreateError : public EStreamError {
+public:
+    explicit EFCreateError(const std::string& path)
+        : EStreamError("ファイル " + path + " を作成できません") {}
+};
+
+class EReadError : public EStreamError {
+public:
+    EReadError() : EStreamError("ストリームからの読み込みエラー") {}
+};
+
+class EWriteError : public EStreamError {
+public:
+    EWriteError() : EStreamError("ストリームへの書き込みエラー") {}
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The file system, with paths as the platform's byte strings.
+
+// The whole file. Throws EFOpenError when it cannot be opened for reading (a folder cannot),
+// EReadError when it cannot be read to the end.
+std::string readWholeFile(const std::string& path);
+
+// Replaces the file with `bytes` through a temporary file in the same folder, so that a
+// failure leaves an existing file as it was and no temporary file behind. An existing
+// file's permissions are kept; a link is followed to the file it names. Throws
+// EFCreateError when the file cannot be created or put in place, EWriteError on a short
+// write.
+void writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// The process's current folder.
+std::string currentFolder();
+
+// Whether `path` names a folder (following links) or something that is not one.
+bool isFolder(const std::string& path);
+bool isFile(const std::string& path);
+bool pathExists(const std::string& path);
+
+// What tells one folder from another, however it was reached.
+struct FolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FolderId&) const = default;
+};
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false; // a link to a folder counts as a folder
+};
+
+struct FolderListing {
+    FolderId id;
+    // Every entry but "." and "..", hidden ones included, ordered by name with ASCII
+    // letters compared case-insensitively and ties broken by the bytes.
+    std::vector<FolderEntry> entries;
+};
+
+// The folder's entries, or nothing when it cannot be listed.
+std::optional<FolderListing> listFolder(const std::string& path);
+
+// The order of a folder listing.
+bool folderOrderLess(std::string_view a, std::string_view b);

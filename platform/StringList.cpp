@@ -1,0 +1,143 @@
+#include "StringList.h"
+
+#include "Text.h"
+#include "TextServices.h"
+
+#include <algorithm>
+#include <cassert>
+
+int StringList::compare(std::string_view a, std::string_view b) const {
+    const int order = codePage_.id() == CodePage::Id::Utf8
+                          ? collateIgnoringCaseUtf8(a, b)
+                          : collateIgnoringCase(codePage_.toUtf16(a), codePage_.toUtf16(b));
+    return order != 0 ? order : a.compare(b);
+}
+
+void StringList::mergePending() const {
+    if (pendingFrom_ >= items_.size())
+        return;
+    const auto less = [this](const std::string& a, const std::string& b) { return lessThan(a, b); };
+    const auto middle = items_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
+    std::stable_sort(middle, items_.end(), less);
+    std::inplace_merge(items_.begin(), middle, items_.end(), less);
+    pendingFrom_ = items_.size();
+}
+
+template <typename Edit> void StringList::change(Change change, Edit edit) {
+    const bool tell = observer_ && updateDepth_ == 0;
+    if (tell)
+        observer_->aboutToChange(change);
+    edit();
+    pendingFrom_ = std::max(pendingFrom_, items_.size());
+    if (tell)
+        observer_->changed(change);
+}
+
+int StringList::count() const { return static_cast<int>(items_.size()); }
+
+const std::string& StringList::operator[](int index) const {
+    mergePending();
+    assert(index >= 0 && index < count());
+    return items_[static_cast<std::size_t>(index)];
+}
+
+const std::vector<std::string>& StringList::lines() const {
+    mergePending();
+    return items_;
+}
+
+void StringList::append(std::string text) {
+    if (sorted_ && (updateDepth_ > 0 || !observer_)) {
+        if (pendingFrom_ >= items_.size())
+            pendingFrom_ = items_.size();
+        items_.push_back(std::move(text));
+        return;
+    }
+    mergePending();
+    const auto at = sorted_ ? std::upper_bound(items_.begin(), items_.end(), text,
+                                               [this](const std::string& a, const std::string& b) {
+                                                   return lessThan(a, b);
+                                               })
+                            : items_.end();
+    const int index = static_cast<int>(at - items_.begin());
+    change({Change::Kind::Insert, index}, [&] { items_.insert(at, std::move(text)); });
+}
+
+void StringList::insert(int index, std::string text) {
+    mergePending();
+    assert(index >= 0 && index <= count());
+    change({Change::Kind::Insert, index},
+           [&] { items_.insert(items_.begin() + index, std::move(text)); });
+}
+
+void StringList::replace(int index, std::string text) {
+    mergePending();
+    assert(index >= 0 && index < count());
+    change({Change::Kind::Replace, index},
+           [&] { items_[static_cast<std::size_t>(index)] = std::move(text); });
+}
+
+void StringList::move(int from, int to) {
+    mergePending();
+    assert(from >= 0 && from < count() && to >= 0 && to < count());
+    if (from == to)
+        return;
+    change({Change::Kind::Move, from, to}, [&] {
+        const auto first = items_.begin();
+        if (from < to)
+            std::rotate(first + from, first + from + 1, first + to + 1);
+        else
+            std::rotate(first + to, first + from, first + from + 1);
+    });
+}
+
+void StringList::remove(int index) {
+    if (index < 0)
+        return;
+    mergePending();
+    assert(index < count());
+    change({Change::Kind::Remove, index}, [&] { items_.erase(items_.begin() + index); });
+}
+
+void StringList::clear() {
+    change({Change::Kind::Reset}, [&] {
+        items_.clear();
+        pendingFrom_ = 0;
+    });
+}
+
+void StringList::assign(std::vector<std::string> lines) {
+    change({Change::Kind::Reset}, [&] {
+        items_ = std::move(lines);
+        pendingFrom_ = sorted_ ? 0 : items_.size();
+        mergePending();
+    });
+}
+
+void StringList::setSorted(bool sorted) {
+    if (sorted == sorted_)
+        return;
+    change({Change::Kind::Reset}, [&] {
+        mergePending();
+        sorted_ = sorted;
+        if (sorted_) {
+            pendingFrom_ = 0;
+            mergePending();
+        }
+    });
+}
+
+std::string StringList::text() const { return linesToText(lines()); }
+
+void StringList::beginUpdate() {
+    if (updateDepth_++ == 0 && observer_)
+        observer_->aboutToChange({Change::Kind::Reset});
+}
+
+void StringList::endUpdate() {
+    assert(updateDepth_ > 0);
+    if (--updateDepth_ == 0 && observer_) {
+        mergePending();
+        observer_->changed({Change::Kind::Reset});
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CodePage.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text rules shared by the whole program. Texts are byte strings in `codePage`.
+
+// Equal when case is ignored and nothing else: full-width and half-width forms differ, and
+// so do hiragana and katakana. Case folding follows the user's locale.
+bool sameText(std::string_view a, std::string_view b, const CodePage& codePage);
+
+// Replaces, from the left, each occurrence of `pattern` (compared with sameText, starting
+// on a character boundary) by `replacement`; the scan goes on after it. An occurrence is a
+// run of the text as long in bytes as the pattern. An empty pattern changes nothing.
+std::string replaceAllIgnoreCase(std::string_view text, std::string_view pattern,
+                                 std::string_view replacement, const CodePage& codePage);
+
+// Items separated by commas or blanks; a double-quoted item may hold both, with a doubled
+// quote for one quote. Two commas in a row give an empty item; a final comma gives none.
+std::vector<std::string> splitCommaText(std::string_view text, const CodePage& codePage);
+
+// Each line followed by CR LF, the last one too.
+std::string linesToText(const std::vector<std::string>& lines);
+
+// A line ends at CR, LF or the end; after it one CR, then one LF, are skipped. A zero byte
+// ends the text; a break at the very end adds no empty line.
+std::vector<std::string> textToLines(std::string_view text);

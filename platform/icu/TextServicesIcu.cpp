@@ -1,0 +1,55 @@
+#include "TextServices.h"
+
+#include <unicode/ucol.h>
+#include <unicode/uloc.h>
+#include <unicode/ustring.h>
+
+#include <cstring>
+
+namespace {
+
+uint32_t foldOptions() {
+    // Turkish and Azerbaijani fold the dotted and dotless i apart.
+    const char* language = uloc_getDefault();
+    const bool turkic = std::strncmp(language, "tr", 2) == 0 || std::strncmp(language, "az", 2) == 0;
+    return turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
+}
+
+// One collator for the process, opened on first use: opening one costs far more than a
+// comparison.
+UCollator* caseBlindCollator() {
+    static UCollator* collator = [] {
+        UErrorCode error = U_ZERO_ERROR;
+        UCollator* opened = ucol_open(uloc_getDefault(), &error);
+        if (U_FAILURE(error)) {
+            error = U_ZERO_ERROR;
+            opened = ucol_open("", &error);
+        }
+        ucol_setStrength(opened, UCOL_SECONDARY);
+        return opened;
+    }();
+    return collator;
+}
+
+int sign(UCollationResult result) { return result == UCOL_LESS ? -1 : result == UCOL_GREATER; }
+
+} // namespace
+
+bool caseFoldedEqual(std::u16string_view a, std::u16string_view b) {
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t order =
+        u_strCaseCompare(a.data(), static_cast<int32_t>(a.size()), b.data(),
+                         static_cast<int32_t>(b.size()), foldOptions(), &error);
+    return U_SUCCESS(error) && order == 0;
+}
+
+int collateIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    return sign(ucol_strcoll(caseBlindCollator(), a.data(), static_cast<int32_t>(a.size()),
+                             b.data(), static_cast<int32_t>(b.size())));
+}
+
+int collateIgnoringCaseUtf8(std::string_view a, std::string_view b) {
+    UErrorCode error = U_ZERO_ERROR;
+    return sign(ucol_strcollUTF8(caseBlindCollator(), a.data(), static_cast<int32_t>(a.size()),
+                                 b.data(), static_cast<int32_t>(b.size()), &error));
+}

@@ -1,0 +1,35 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages the build needs
+# when they are missing, then configures and builds in build/.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${KANDREL_BUILD_DIR:-$root/build}
+
+packages=(
+    g++ cmake ninja-build pkg-config
+    libicu-dev libgtest-dev
+)
+
+missing_packages() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' ||
+            echo "$package"
+    done
+}
+
+install_missing() {
+    local missing
+    missing=$(missing_packages "$@")
+    [[ -z $missing ]] && return 0
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Installing: $(echo $missing)" >&2
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing >/dev/null
+}
+
+configure_and_build() {
+    cmake -S "$root" -B "$build_dir" -G Ninja "$@" >/dev/null
+    cmake --build "$build_dir"
+}

@@ -1,0 +1,211 @@
+#include "FileErrors.h"
+#include "ListEditor.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+enum Filter { allFiles = 0, soundFiles = 1, movieFiles = 2, imageFiles = 3 };
+
+class ListEditorTest : public testing::Test {
+protected:
+    // Takes in `paths` as a drop with the filter box showing `filter`.
+    void drop(const Lines& paths, int filter = allFiles) {
+        editor.RefreshFilter(filter, "");
+        editor.AddDropped(paths);
+    }
+    Lines entries() const { return list.items().lines(); }
+
+    TempFolder temp;
+    PlainEntryList list;
+    ListEditor editor{list};
+};
+
+TEST_F(ListEditorTest, RefreshFilterFollowsTheFilterBox) {
+    const std::string restrict = "リストする拡張子を制限できます。";
+    const std::string sound = "*.wav;*.mp3;*.mid;*.midi;*.wma";
+    const std::string movie = "*.mpg;*.mpeg;*.avi;*.mov;*.dat;*.wmv;*.mp2;*.mpe;";
+    const std::string image = "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.psp;*.psd;*.ai";
+    struct Step {
+        int index;
+        std::string edit;
+        std::optional<std::string> hint;
+        std::string mask;
+        std::size_t maskEntries;
+    };
+    // One editor through a sequence of drops: the state carries over.
+    const Step steps[] = {
+        {-1, "すべてのファイル", restrict, "*.*", 1}, // untouched box at the first drop
+        {1, "サウンドファイル", sound, sound, 5},
+        {-1, "*.txt", std::nullopt, sound, 5}, // a typed text is not a filter
+        {-1, "", restrict, "*.*", 1},          // an emptied box is
+        {2, "ムービーファイル", movie, movie, 8}, // the final ";" gives no empty entry
+        {3, "画像ファイル", image, image, 8},
+        {7, "", std::nullopt, image, 8},
+        {0, "すべてのファイル", restrict, "*.*", 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.index);
+        EXPECT_EQ(editor.RefreshFilter(step.index, step.edit), step.hint);
+        EXPECT_EQ(editor.FMask, step.mask);
+        EXPECT_EQ(editor.FMaskList.count(), static_cast<int>(step.maskEntries));
+    }
+}
+
+TEST_F(ListEditorTest, FilterHits) {
+    struct Case {
+        int filter;
+        std::string path;
+        int hits;
+        std::string extKey;
+    };
+    const Case cases[] = {
+        {soundFiles, "/m/a.MP3", 1, "*.MP3"},
+        {soundFiles, "/m/a.midi", 1, "*.midi"},
+        {soundFiles, "/m/a.txt", 0, "*.txt"},
+        {soundFiles, "/m/noext", 0, "*"},
+        {soundFiles, "/m.wav/noext", 0, "*"},
+        {imageFiles, "/p/photo.JPG", 1, "*.JPG"},
+        {imageFiles, "/p/archive.tar.gz", 0, "*.gz"},
+        {movieFiles, "/v/clip.MPE", 1, "*.MPE"},
+        {allFiles, "/x/noext", 1, "*"},
+        {allFiles, "/x/.hidden", 1, "*.hidden"},
+    };
+    for (const Case& c : cases) {
+        editor.RefreshFilter(c.filter, "");
+        EXPECT_EQ(editor.FilterHits(c.path), c.hits) << c.path;
+        EXPECT_EQ(editor.FExtKey, c.extKey);
+    }
+}
+
+TEST_F(ListEditorTest, OnlyAFirstMaskEntryOfAllFilesPassesEverything) {
+    editor.FMaskList.assign({"*.mp3", "*.*"});
+    EXPECT_EQ(editor.FilterHits("/a.wav"), 0);
+    editor.FMaskList.assign({"*.mp3", "*.MP3"});
+    EXPECT_EQ(editor.FilterHits("/a.mp3"), 2);
+}
+
+TEST_F(ListEditorTest, CountText) {
+    EXPECT_EQ(editor.CountText(), "リスト 0");
+    for (int i = 0; i < 12; ++i)
+        list.items().append("x");
+    EXPECT_EQ(editor.CountText(), "リスト 12");
+}
+
+TEST_F(ListEditorTest, AFolderWalkAddsFilteredFilesDepthFirstInNameOrder) {
+    temp.write("music/b.wav");
+    temp.write("music/sub/b.MID");
+    temp.write("music/sub/c.txt");
+    temp.write("music/A.mp3");
+    temp.write("music/.hidden.mp3");
+    temp.write("music/Sub2/deep/er/d.wma");
+    temp.write("music/Disc.1/e.mp3");
+    temp.write("music/noext");
+    temp.makeFolder("music/empty");
+    const std::string music = temp / "music";
+
+    drop({music}, soundFiles);
+    EXPECT_EQ(entries(), (Lines{music + "/.hidden.mp3", music + "/A.mp3", music + "/b.wav",
+                                music + "/Disc.1/e.mp3", music + "/sub/b.MID",
+                                music + "/Sub2/deep/er/d.wma"}));
+    EXPECT_EQ(editor.FListPath, music);
+
+    list.items().clear();
+    drop({music + "/"}, allFiles);
+    EXPECT_EQ(entries().size(), 9u);
+    EXPECT_EQ(entries()[6], music + "/sub/b.MID"); // "//" never appears
+}
+
+TEST_F(ListEditorTest, DroppedPathsAreTakenInByKind) {
+    const std::string single = temp.write("a.MP3");
+    const std::string noExtension = temp.write("README");
+    const std::string folder = temp.makeFolder("Disc.1");
+    temp.write("Disc.1/t.txt");
+    const std::string listFile = temp.write("List.M3U", "x.mp3\r\n\r\ny.wav\r\n");
+    const std::string lstFile = temp.write("old.lst", "z.mid\n");
+    const std::string listFolder = temp.makeFolder("folder.m3u");
+    temp.write("folder.m3u/inside.mp3");
+
+    drop({single, noExtension, folder, listFile, lstFile, single, listFolder}, imageFiles);
+    EXPECT_EQ(entries(), (Lines{single, noExtension, "x.mp3", "", "y.wav", "z.mid", single}));
+    EXPECT_EQ(editor.FListPath, listFolder);
+}
+
+TEST_F(ListEditorTest, AnUnreadableListFileStopsTheDrop) {
+    const std::string before = temp.write("before.wav");
+    const std::string missing = temp / "gone.m3u";
+    const std::string after = temp.write("after.wav");
+    try {
+        drop({before, missing, after});
+        FAIL();
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()), "ファイル " + missing + " は開けません");
+    }
+    EXPECT_EQ(entries(), (Lines{before}));
+    EXPECT_EQ(editor.FListPath, missing);
+}
+
+TEST_F(ListEditorTest, LinkLoopsEndAndLinkedFoldersAreWalked) {
+    temp.write("top/a.mp3");
+    temp.write("other/b.mp3");
+    temp.makeLink("top/loop", temp / "top");
+    temp.makeLink("top/other", temp / "other");
+    temp.makeLink("top/up", "..");
+    drop({temp / "top"});
+    EXPECT_EQ(entries(), (Lines{temp / "top/a.mp3", temp / "top/other/b.mp3",
+                                temp / "top/up/other/b.mp3"}));
+}
+
+TEST_F(ListEditorTest, UnreadableFoldersAreSkippedSilently) {
+    ::chmod(temp.path().c_str(), 0755);
+    temp.write("top/a/1.mp3");
+    temp.write("top/b/2.mp3");
+    temp.write("top/c/3.mp3");
+    ::chmod((temp / "top/b").c_str(), 0);
+    const bool walked = runAsUnprivilegedUser([&] {
+        drop({temp / "top"});
+        return entries() == Lines{temp / "top/a/1.mp3", temp / "top/c/3.mp3"};
+    });
+    EXPECT_TRUE(walked);
+}
+
+TEST_F(ListEditorTest, NamesThatAreNotUtf8AreKeptByteForByte) {
+    const std::string odd = temp.write("dir\xFE/\x82\xA0\xFF.mp3");
+    drop({temp / "dir\xFE"}, soundFiles);
+    EXPECT_EQ(entries(), (Lines{odd}));
+}
+
+TEST_F(ListEditorTest, SortedModePlacesEveryEntry) {
+    temp.write("d/b.mp3");
+    temp.write("d/C.mp3");
+    temp.write("d/sub/a.mp3");
+    list.items().setSorted(true);
+    list.items().append(temp / "d/B.wav");
+    drop({temp / "d"});
+    EXPECT_EQ(entries(), (Lines{temp / "d/b.mp3", temp / "d/B.wav", temp / "d/C.mp3",
+                                temp / "d/sub/a.mp3"}));
+}
+
+class CountingIndicator : public BusyIndicator {
+public:
+    void begin() override { maxDepth = std::max(maxDepth, ++depth); }
+    void end() override { --depth; }
+    int depth = 0;
+    int maxDepth = 0;
+};
+
+TEST_F(ListEditorTest, TheBusyIndicatorLastsTheWholeWalk) {
+    temp.write("d/sub/deeper/a.mp3");
+    CountingIndicator indicator;
+    editor.setBusyIndicator(&indicator);
+    drop({temp / "d"});
+    EXPECT_EQ(indicator.depth, 0);
+    EXPECT_EQ(indicator.maxDepth, 3); // nested, so the outermost level holds it
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "FileErrors.h"
+#include "ListFile.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+const CodePage utf8 = CodePage::utf8();
+
+TEST(ListFileTest, WritesBothForms) {
+    TempFolder temp;
+    const std::string text = "C:\\a.mp3\r\nb.wav\r\n";
+    struct Case {
+        std::string text;
+        bool utf16;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {text, false, text},
+        {text, true, "\xFF\xFE" "C\0:\0\\\0a\0.\0m\0p\0" "3\0\r\0\n\0b\0.\0w\0a\0v\0\r\0\n\0"s},
+        {"曲\r\n", true, "\xFF\xFE\xF2\x66\r\0\n\0"s},
+        {"", false, ""},
+        {"", true, "\xFF\xFE"},
+        {"\xFF\r\n", false, "\xFF\r\n"},    // bytes that are not UTF-8 are kept ...
+        {"\xFF\r\n", true, "\xFF\xFE?\0\r\0\n\0"s}, // ... but UTF-16 cannot hold them
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp / "out.m3u";
+        WriteListFile(path, c.text, c.utf16);
+        EXPECT_EQ(readBytes(path), c.bytes) << testing::PrintToString(c.text) << c.utf16;
+    }
+}
+
+TEST(ListFileTest, ReadsM3uInEitherForm) {
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"C:\\a.mp3\r\nb.wav\r\n", {"C:\\a.mp3", "b.wav"}},
+        {"#EXTM3U\nrelative/a.mp3", {"#EXTM3U", "relative/a.mp3"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\n\rb\n", {"a", "", "b"}},
+        {"a\r\nb\0c\r\n"s, {"a", "b"}},
+        {"", {}},
+        {"\xFF", {"\xFF"}},
+        {"\xFF\xFE" "a\0\r\0\n\0\xF2\x66\n\0"s, {"a", "曲"}},
+        {"\xFE\xFF" "a\0\r\0b\0"s, {"a", "b"}},         // read little-endian after this mark too
+        {"\xFF\xFE" "a\0\0\0b\0"s, {"a"}},              // a zero unit ends the text
+        {"\xFF\xFE" "a\0b"s, {"ab"}},                   // an odd last byte pairs with a zero
+        {"\xFF\xFE", {}},
+        {"\xFF\xFE" "\x00\xD8" "a\0"s, {"?a"}},          // a lone surrogate
+    };
+    TempFolder temp;
+    for (const Case& c : cases) {
+        StringList lines;
+        lines.append("old");
+        ReadM3u(temp.write("in.m3u", c.bytes), lines);
+        EXPECT_EQ(lines.lines(), c.lines) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST(ListFileTest, ReadsLstAlwaysInTheCodePage) {
+    TempFolder temp;
+    StringList lines;
+    ReadLst(temp.write("in.lst", "a\r\n\xFF\r\n"), lines);
+    EXPECT_EQ(lines.lines(), (Lines{"a", "\xFF"}));
+    // A UTF-16 .lst file ends at its first zero byte.
+    ReadLst(temp.write("wide.lst", "\xFF\xFE" "a\0b\0"s), lines);
+    EXPECT_EQ(lines.lines(), (Lines{"\xFF\xFE" "a"}));
+}
+
+TEST(ListFileTest, WhatIsWrittenReadsBack) {
+    TempFolder temp;
+    const Lines entries = {"/音楽/曲.mp3", "", "relative.wav", "#EXTINF:1,x"};
+    StringList source;
+    for (const std::string& entry : entries)
+        source.append(entry);
+    for (const bool utf16 : {false, true}) {
+        WriteListFile(temp / "list.m3u", source.text(), utf16, utf8);
+        StringList lines;
+        ReadM3u(temp / "list.m3u", lines, utf8);
+        EXPECT_EQ(lines.lines(), entries);
+    }
+}
+
+TEST(ListFileTest, AFileThatCannotBeReadKeepsTheOldLines) {
+    TempFolder temp;
+    StringList lines;
+    lines.append("kept");
+    const std::string missing = temp / "missing.m3u";
+    try {
+        ReadM3u(missing, lines);
+        FAIL();
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()), "ファイル " + missing + " は開けません");
+    }
+    EXPECT_THROW(ReadLst(temp / "missing.lst", lines), EFOpenError);
+    EXPECT_EQ(lines.lines(), (Lines{"kept"}));
+}
+
+} // namespace

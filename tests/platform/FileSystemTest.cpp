@@ -1,0 +1,133 @@
+#include "FileErrors.h"
+#include "FileSystem.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> namesIn(const FolderListing& listing) {
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : listing.entries)
+        names.push_back(entry.name + (entry.isFolder ? "/" : ""));
+    return names;
+}
+
+TEST(FileSystemTest, ListsAFolderInNameOrderWithHiddenEntriesAndFolderFlags) {
+    TempFolder temp;
+    for (const char* name : {"b.mp3", "B.mp3", "a10", "A2", ".hidden", "_x", "音楽.wav", "\xFF.bin"})
+        temp.write(name);
+    temp.makeFolder("Sub");
+    temp.makeLink("link-to-sub", temp / "Sub");
+    temp.makeLink("dangling", temp / "nothing");
+
+    const auto listing = listFolder(temp.path());
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(namesIn(*listing),
+              (std::vector<std::string>{".hidden", "_x", "a10", "A2", "B.mp3", "b.mp3", "dangling",
+                                        "link-to-sub/", "Sub/", "音楽.wav", "\xFF.bin"}));
+}
+
+TEST(FileSystemTest, FolderIdentityIsTheSameThroughALink) {
+    TempFolder temp;
+    temp.makeFolder("real");
+    temp.makeLink("link", temp / "real");
+    EXPECT_EQ(listFolder(temp / "real")->id, listFolder(temp / "link/")->id);
+    EXPECT_FALSE(listFolder(temp / "real")->id == listFolder(temp.path())->id);
+}
+
+TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothing) {
+    TempFolder temp;
+    const std::string file = temp.write("file");
+    EXPECT_FALSE(listFolder(temp / "missing"));
+    EXPECT_FALSE(listFolder(file));
+    ::chmod(temp.path().c_str(), 0755);
+    const std::string locked = temp.makeFolder("locked");
+    ::chmod(locked.c_str(), 0);
+    EXPECT_TRUE(runAsUnprivilegedUser([&] { return !listFolder(locked); }));
+}
+
+TEST(FileSystemTest, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
+    TempFolder temp;
+    const std::string bytes("a\0b\r\n\xFF", 6);
+    EXPECT_EQ(readWholeFile(temp.write("f.m3u", bytes)), bytes);
+    for (const std::string& path : {temp / "missing.m3u", temp.path()}) {
+        try {
+            readWholeFile(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const EFOpenError& error) {
+            EXPECT_EQ(std::string(error.what()), "ファイル " + path + " は開けません");
+        }
+    }
+}
+
+TEST(FileSystemTest, WritesAFileThroughATemporaryOneKeepingPermissions) {
+    TempFolder temp;
+    const std::string file = temp.write("list.m3u", "old");
+    ::chmod(file.c_str(), 0640);
+    writeFileAtomically(file, "new");
+    EXPECT_EQ(readBytes(file), "new");
+    struct stat info;
+    ::stat(file.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    const std::string fresh = temp / "fresh.m3u";
+    const mode_t mask = ::umask(022);
+    writeFileAtomically(fresh, "");
+    ::umask(mask);
+    ::stat(fresh.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 07777, 0644u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 2);
+}
+
+TEST(FileSystemTest, SavingOverALinkKeepsTheLink) {
+    TempFolder temp;
+    const std::string target = temp.write("real.m3u", "old");
+    const std::string link = temp.makeLink("link.m3u", target);
+    writeFileAtomically(link, "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readBytes(target), "new");
+}
+
+TEST(FileSystemTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    TempFolder temp;
+    const std::string file = temp.write("list.m3u", "old contents");
+
+    // A file size limit makes the write come up short, as a full disk would.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THROW(writeFileAtomically(file, "a longer new list"), EWriteError);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(readBytes(file), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+}
+
+TEST(FileSystemTest, AFileThatCannotBeCreatedIsReported) {
+    TempFolder temp;
+    const std::string folder = temp.makeFolder("taken");
+    temp.write("taken/inside");
+    for (const std::string& path : {temp / "missing/list.m3u", folder}) {
+        try {
+            writeFileAtomically(path, "x");
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(std::string(error.what()), "ファイル " + path + " を作成できません");
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(readBytes(temp / "taken/inside"), "");
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+#include "StringList.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+StringList listOf(const Lines& lines, bool sorted = false) {
+    StringList list;
+    list.setSorted(sorted);
+    for (const std::string& line : lines)
+        list.append(line);
+    return list;
+}
+
+TEST(StringListTest, SortedModeOrdersIgnoringCaseThenByBytes) {
+    const StringList list = listOf({"b.mp3", "A.mp3", "c.mp3", "a.mp3", "B.mp3", "a.mp3"}, true);
+    EXPECT_EQ(list.lines(), (Lines{"A.mp3", "a.mp3", "a.mp3", "B.mp3", "b.mp3", "c.mp3"}));
+}
+
+TEST(StringListTest, SortedModeComparesWholeTexts) {
+    const StringList list = listOf({"/z/a.wav", "/Y/b.wav", "/y/a.wav"}, true);
+    EXPECT_EQ(list.lines(), (Lines{"/y/a.wav", "/Y/b.wav", "/z/a.wav"}));
+}
+
+TEST(StringListTest, TurningSortedModeOnSortsAndOffKeepsTheOrder) {
+    StringList list = listOf({"c", "a", "b"});
+    list.setSorted(true);
+    EXPECT_EQ(list.lines(), (Lines{"a", "b", "c"}));
+    list.setSorted(false);
+    list.append("0");
+    EXPECT_EQ(list.lines(), (Lines{"a", "b", "c", "0"}));
+}
+
+TEST(StringListTest, InsertAndReplaceNeverReSort) {
+    StringList list = listOf({"a", "c"}, true);
+    list.insert(0, "z");
+    list.replace(2, "b");
+    EXPECT_EQ(list.lines(), (Lines{"z", "a", "b"}));
+}
+
+TEST(StringListTest, EditsByIndex) {
+    StringList list = listOf({"a", "b", "c", "d"});
+    list.move(0, 2);
+    EXPECT_EQ(list.lines(), (Lines{"b", "c", "a", "d"}));
+    list.move(3, 0);
+    EXPECT_EQ(list.lines(), (Lines{"d", "b", "c", "a"}));
+    list.remove(-1);
+    list.remove(1);
+    EXPECT_EQ(list.lines(), (Lines{"d", "c", "a"}));
+    EXPECT_EQ(list.text(), "d\r\nc\r\na\r\n");
+    list.clear();
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(list.text(), "");
+}
+
+TEST(StringListTest, AssignSortsInSortedMode) {
+    StringList list = listOf({"x"}, true);
+    list.assign({"b", "a"});
+    EXPECT_EQ(list.lines(), (Lines{"a", "b"}));
+}
+
+class RecordingObserver : public StringList::Observer {
+public:
+    void aboutToChange(const StringList::Change& change) override { record('<', change); }
+    void changed(const StringList::Change& change) override { record('>', change); }
+    std::string log;
+
+private:
+    void record(char when, const StringList::Change& change) {
+        static const char kinds[] = "IRMPX";
+        log += when;
+        log += kinds[static_cast<int>(change.kind)];
+        log += std::to_string(change.index);
+        if (change.kind == StringList::Change::Kind::Move)
+            log += "-" + std::to_string(change.to);
+        log += ' ';
+    }
+};
+
+TEST(StringListTest, TellsItsObserverBeforeAndAfterEachChange) {
+    RecordingObserver observer;
+    StringList list = listOf({"b", "d"}, true);
+    list.setObserver(&observer);
+    list.append("c");
+    list.move(0, 2);
+    list.replace(1, "x");
+    list.remove(0);
+    EXPECT_EQ(observer.log, "<I1 >I1 <M0-2 >M0-2 <P1 >P1 <R0 >R0 ");
+}
+
+TEST(StringListTest, AnUpdateIsToldAsOneReset) {
+    RecordingObserver observer;
+    StringList list = listOf({}, true);
+    list.setObserver(&observer);
+    {
+        StringListUpdate update(list);
+        list.append("b");
+        list.append("a");
+        StringListUpdate nested(list);
+        list.append("c");
+    }
+    EXPECT_EQ(observer.log, "<X0 >X0 ");
+    EXPECT_EQ(list.lines(), (Lines{"a", "b", "c"}));
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const CodePage utf8 = CodePage::utf8();
+const CodePage cp932 = CodePage::cp932();
+
+TEST(TextTest, SameTextIgnoresCaseAndNothingElse) {
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"*.MP3", "*.mp3", true},
+        {"Ab", "aB", true},
+        {"ＡＢＣ", "ａｂｃ", true}, // full-width letters have case too
+        {"Ärger", "äRGER", true},
+        {"ΣΑΣ", "σας", true},
+        {"ABC", "ＡＢＣ", false}, // full-width and half-width differ
+        {"あ", "ア", false},       // hiragana and katakana differ
+        {"ｱ", "ア", false},
+        {"e", "é", false},
+        {"*.mp3", "*.mp3 ", false},
+        {"", "", true},
+        {"a\xFF", "A\xFF", true}, // undecodable bytes compare as themselves
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameText(c.a, c.b, utf8), c.same) << c.a << " / " << c.b;
+}
+
+TEST(TextTest, SameTextInCp932) {
+    EXPECT_TRUE(sameText("\x82\x60", "\x82\x81", cp932)); // Ａ and ａ
+    EXPECT_FALSE(sameText("\x82\xA0", "\x83\x41", cp932)); // あ and ア
+    EXPECT_TRUE(sameText("C:\\\x83\x5C.MP3", "c:\\\x83\x5C.mp3", cp932));
+}
+
+TEST(TextTest, ReplaceAllIgnoringCase) {
+    struct Case {
+        CodePage codePage;
+        std::string text, pattern, replacement, result;
+    };
+    const Case cases[] = {
+        {utf8, "/Music/a.mp3", "/music/", "", "a.mp3"},
+        {utf8, "aAa", "a", "b", "bbb"},
+        {utf8, "aaa", "aa", "x", "xa"},       // the scan goes on after a match
+        {utf8, "abc", "", "x", "abc"},        // an empty pattern changes nothing
+        {utf8, "ÄbÄB", "äb", "-", "--"},
+        {utf8, "Keep CASE", "case", "x", "Keep x"},
+        {cp932, "C:\\Music\\a.mp3", "c:\\MUSIC\\", "", "a.mp3"},
+        // A match never starts on the second byte of ソ (83 5C) or ア (83 41).
+        {cp932, "\x83\x5C\\", "\\", "/", "\x83\x5C/"},
+        {cp932, "\x83\x41" "a", "A", "b", "\x83\x41" "b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(replaceAllIgnoreCase(c.text, c.pattern, c.replacement, c.codePage), c.result)
+            << c.text;
+}
+
+TEST(TextTest, SplitsCommaText) {
+    using Items = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        Items items;
+    };
+    const Case cases[] = {
+        {"*.wav,*.mp3", {"*.wav", "*.mp3"}},
+        {"*.mpg,*.mpeg,*.avi,*.mov,*.dat,*.wmv,*.mp2,*.mpe,",
+         {"*.mpg", "*.mpeg", "*.avi", "*.mov", "*.dat", "*.wmv", "*.mp2", "*.mpe"}},
+        {"  a , b", {"a", "b"}},
+        {"a b\tc", {"a", "b", "c"}},
+        {"a,,b", {"a", "", "b"}},
+        {",a", {"", "a"}},
+        {"a, ,b", {"a", "", "b"}},
+        {"\"a b\",c", {"a b", "c"}},
+        {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+        {"\"open", {"open"}},
+        {"", {}},
+        {" \x01 ", {}},
+        {"音楽,曲", {"音楽", "曲"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitCommaText(c.text, utf8), c.items) << c.text;
+}
+
+TEST(TextTest, SplitsCommaTextByWholeCharacters) {
+    // The byte after a lead byte belongs to it, even where it looks like a comma.
+    EXPECT_EQ(splitCommaText("\x81\x41,x", cp932), (std::vector<std::string>{"\x81\x41", "x"}));
+    EXPECT_EQ(splitCommaText("\x81,x", cp932), (std::vector<std::string>{"\x81,x"}));
+}
+
+TEST(TextTest, LinesToTextEndsEveryLineWithCrLf) {
+    EXPECT_EQ(linesToText({}), "");
+    EXPECT_EQ(linesToText({""}), "\r\n");
+    EXPECT_EQ(linesToText({"C:\\a.mp3", "b.wav"}), "C:\\a.mp3\r\nb.wav\r\n");
+}
+
+TEST(TextTest, TextToLines) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"", {}},
+        {std::string("a\r\nb\0c\r\n", 8), {"a", "b"}},
+        {std::string("\0a", 2), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(textToLines(c.text), c.lines) << testing::PrintToString(c.text);
+}
+
+} // namespace
