@@ -15,12 +15,19 @@ uint32_t foldOptions() {
     return turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
 }
 
+// The locale to collate in. The POSIX locale's collation is code point order, case
+// included, so it falls back to the root collation.
+const char* collationLocale() {
+    const char* locale = uloc_getDefault();
+    return std::strcmp(locale, "en_US_POSIX") == 0 ? "" : locale;
+}
+
 // One collator for the process, opened on first use: opening one costs far more than a
 // comparison.
 UCollator* caseBlindCollator() {
     static UCollator* collator = [] {
         UErrorCode error = U_ZERO_ERROR;
-        UCollator* opened = ucol_open(uloc_getDefault(), &error);
+        UCollator* opened = ucol_open(collationLocale(), &error);
         if (U_FAILURE(error)) {
             error = U_ZERO_ERROR;
             opened = ucol_open("", &error);

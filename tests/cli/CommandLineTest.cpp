@@ -91,7 +91,8 @@ TEST_F(CommandLineRunTest, FailuresWriteNothing) {
         {{"--bogus", tree}, 2, "kandrel-cli: unknown option: --bogus"},
         {{tree, "-o"}, 2, "kandrel-cli: -o needs a file"},
         {{tree + "/missing"}, 1, "kandrel-cli: " + tree + "/missing: no such file or folder"},
-        {{tree, temp / "gone.lst"}, 1, "kandrel-cli: ファイル " + temp / "gone.lst" + " は開けません"},
+        {{tree, temp.makeLink("gone.lst", temp / "gone")}, 1,
+         "kandrel-cli: ファイル " + temp / "gone.lst" + " は開けません"},
         {{tree, "-o", temp / "no/such/folder.m3u"}, 1,
          "kandrel-cli: ファイル " + temp / "no/such/folder.m3u" + " を作成できません"},
     };

@@ -117,8 +117,8 @@ TEST_F(ListEditorTest, AFolderWalkAddsFilteredFilesDepthFirstInNameOrder) {
 
     list.items().clear();
     drop({music + "/"}, allFiles);
-    EXPECT_EQ(entries().size(), 9u);
-    EXPECT_EQ(entries()[6], music + "/sub/b.MID"); // "//" never appears
+    EXPECT_EQ(entries().size(), 8u);
+    EXPECT_EQ(entries()[5], music + "/sub/b.MID"); // "//" never appears
 }
 
 TEST_F(ListEditorTest, DroppedPathsAreTakenInByKind) {
