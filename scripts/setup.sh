@@ -8,6 +8,7 @@ build_dir=${KANDREL_BUILD_DIR:-$root/build}
 packages=(
     g++ cmake ninja-build pkg-config
     libicu-dev libgtest-dev
+    qt6-base-dev libgl-dev fonts-ipafont-gothic
 )
 
 missing_packages() {

@@ -2,8 +2,8 @@
 
 #include "StringList.h"
 
-// The program's list of entries with its selection: in the window the file list box,
-// whose items are the entries themselves.
+// The items of a list control with its selection. The window's file list box is one, so
+// the list logic works on the entries that the window shows, with no copy of its own.
 class EntryList {
 public:
     virtual ~EntryList() = default;
@@ -14,7 +14,7 @@ public:
     virtual void setItemIndex(int index) = 0;
 };
 
-// An entry list without a window, for the command line and the tests.
+// A list without a control, for the command line and the tests.
 class PlainEntryList : public EntryList {
 public:
     StringList& items() override { return items_; }

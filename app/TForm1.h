@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ListEditor.h"
+#include "SaveDialog.h"
+#include "WaitCursor.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class TForm1;
+}
+
+// The main window: the file list with its filter, the buttons that edit, save and copy
+// it, and the drop of files, folders and list files from the desktop.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void CheckBox1Click();
+    void Button7Click();
+    // Takes in the dropped paths, in order, and brings the window up to date.
+    void WMDropFiles(const std::vector<std::string>& paths);
+
+    Ui::TForm1& controls() { return *ui; }
+    ListEditor& editor() { return *editor_; }
+    SaveDialog SaveDialog1;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void setUpControls();
+    // The scroll extent and count label, which follow the list.
+    void refreshAfterDrop();
+    int horizontalExtent() const;
+
+    std::unique_ptr<Ui::TForm1> ui;
+    std::unique_ptr<ListEditor> editor_;
+    WaitCursor waitCursor_;
+};

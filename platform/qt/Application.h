@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QApplication>
+
+#include <string>
+
+// The application object. An exception that leaves an event handler is reported in a
+// modal error box under the application's title, and the program goes on.
+class Application : public QApplication {
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+
+    static QString title();
+    static void setTitle(const QString& title);
+
+    // Shows the report of an error with this message.
+    static void reportError(const std::string& message);
+    // The report's text: the message, with "." after it when its last character sorts
+    // after "." (letters, digits and every Japanese character).
+    static std::string errorReportText(const std::string& message);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};

@@ -1,0 +1,8 @@
+#include "WaitCursor.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+void WaitCursor::begin() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+
+void WaitCursor::end() { QGuiApplication::restoreOverrideCursor(); }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "BusyIndicator.h"
+
+// The wait cursor over the whole application; nested uses keep it until the last ends.
+class WaitCursor : public BusyIndicator {
+public:
+    void begin() override;
+    void end() override;
+};

@@ -1,0 +1,255 @@
+#include "MessageBox.h"
+#include "TForm1.h"
+#include "TempFolder.h"
+#include "ui_TForm1.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+std::string percentEncoded(const std::string& path) {
+    std::string uri = "file://";
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_')
+            uri += static_cast<char>(c);
+        else
+            uri += QStringLiteral("%%1").arg(c, 2, 16, QChar('0')).toStdString();
+    }
+    return uri;
+}
+
+class TForm1Test : public testing::Test {
+protected:
+    void SetUp() override {
+        form = new TForm1;
+        form->FormCreate();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    }
+    void TearDown() override {
+        MessageBoxes::setStandIn(nullptr);
+        delete form.data();
+    }
+
+    Ui::TForm1& ui() { return form->controls(); }
+    std::vector<std::string> entries() { return ui().FIListBox1->items().lines(); }
+
+    // Drops `paths` on the window as the desktop does: a drag that enters, then the drop.
+    bool drop(const std::vector<std::string>& paths) {
+        std::string uriList;
+        for (const std::string& path : paths)
+            uriList += percentEncoded(path) + "\r\n";
+        QMimeData data;
+        data.setData("text/uri-list", QByteArray::fromStdString(uriList));
+        const QPoint at = ui().FIListBox1->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form, &dropped);
+        return true;
+    }
+
+    QPointer<TForm1> form;
+    TempFolder temp;
+};
+
+TEST_F(TForm1Test, StartState) {
+    EXPECT_EQ(form->windowTitle(), "Kandrel");
+    EXPECT_EQ(ui().Label1->text(), "リスト 0");
+    EXPECT_EQ(ui().masklist->currentText(), "すべてのファイル");
+    EXPECT_EQ(ui().masklist->currentIndex(), -1);
+    EXPECT_EQ(ui().masklist->count(), 4);
+    EXPECT_TRUE(ui().masklist->toolTip().isEmpty());
+    EXPECT_FALSE(ui().CheckBox1->isChecked());
+    EXPECT_EQ(ui().ProgressBar1->value(), 0);
+    EXPECT_EQ(ui().ProgressBar1->maximum(), 100);
+    EXPECT_FALSE(ui().FIListBox1->ShowExtention());
+    EXPECT_TRUE(ui().FIListBox1->ShowUnexistFileIcon());
+    EXPECT_TRUE(ui().FIListBox1->ShowIcon());
+    EXPECT_EQ(ui().FIListBox1->itemHeight(), 17);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(form->acceptDrops());
+}
+
+TEST_F(TForm1Test, ButtonsCaptionsAndHints) {
+    struct Case {
+        QAbstractButton* button;
+        QString caption, hint;
+    };
+    const Case cases[] = {
+        {ui().Button5, " 名前順 ", "名前順に整列"},
+        {ui().BitBtn2, " 上　に", "選択ファイルを上に移動"},
+        {ui().BitBtn3, " 下　に　", "選択ファイルを下に移動"},
+        {ui().BitBtn4, " 削　除　", "選択ファイルをリストから削除"},
+        {ui().BitBtn5, " クリア　", "リストをクリア"},
+        {ui().BitBtn6, " 保　存　", "リストファイルの保存（作成）"},
+        {ui().BitBtn7, " 転　送　", "リストのファイルを選択したフォルダにコピー"},
+        {ui().BitBtn8, " 終　了　", "ソフトの終了"},
+        {ui().CheckBox1, "拡張子表示", ""},
+        {ui().CheckBox2, "パス削除", "ファイル名のみのリストファイルにする"},
+        {ui().CheckBox3, "UNICODE", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.button->text(), c.caption);
+        EXPECT_EQ(c.button->toolTip(), c.hint);
+        EXPECT_FALSE(c.button->icon().isNull() && qobject_cast<GlyphButton*>(c.button)) << c.caption.toStdString();
+    }
+}
+
+TEST_F(TForm1Test, FontsAskedFor) {
+    EXPECT_EQ(form->font().families().value(0), "ＭＳ ゴシック");
+    EXPECT_EQ(form->font().pixelSize(), 12);
+    EXPECT_EQ(ui().FIListBox1->font().families().value(0), "ＭＳ ゴシック");
+    for (QWidget* own : {static_cast<QWidget*>(ui().CheckBox1), static_cast<QWidget*>(ui().CheckBox2),
+                         static_cast<QWidget*>(ui().Label1)}) {
+        EXPECT_EQ(own->font().families().value(0), "ＭＳ Ｐゴシック");
+        EXPECT_EQ(own->font().pixelSize(), 12);
+    }
+    EXPECT_EQ(ui().BitBtn2->font().families().value(0), "ＭＳ ゴシック");
+}
+
+TEST_F(TForm1Test, GeometryFollowsTheWindowSize) {
+    struct Case {
+        QWidget* control;
+        QRect at284x371, at400x500;
+    };
+    const Case cases[] = {
+        {ui().Panel3, {0, 0, 284, 25}, {0, 0, 400, 25}},
+        {ui().CheckBox1, {7, 4, 83, 17}, {7, 4, 83, 17}},
+        {ui().masklist, {96, 2, 186, 20}, {96, 2, 302, 20}},
+        {ui().FIListBox1, {0, 25, 199, 330}, {0, 25, 315, 459}},
+        {ui().Panel1, {199, 25, 85, 330}, {315, 25, 85, 459}},
+        {ui().Button5, {5, 4, 77, 25}, {5, 4, 77, 25}},
+        {ui().BitBtn8, {5, 251, 77, 27}, {5, 251, 77, 27}},
+        {ui().Label1, {4, 287, 79, 15}, {4, 287, 79, 15}},
+        {ui().Panel2, {0, 355, 284, 16}, {0, 484, 400, 16}},
+        {ui().ProgressBar1, {1, 2, 289, 13}, {1, 2, 405, 13}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.control->geometry(), c.at284x371) << c.control->objectName().toStdString();
+    form->resize(400, 500);
+    QApplication::processEvents();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.control->geometry(), c.at400x500) << c.control->objectName().toStdString();
+
+    form->resize(284, 100);
+    EXPECT_EQ(form->height(), 346); // 380 with the frame
+}
+
+TEST_F(TForm1Test, TabOrder) {
+    const char* order[] = {"Button5", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7",
+                           "BitBtn8", "CheckBox2", "CheckBox3", "CheckBox1", "masklist", "FIListBox1"};
+    QWidget* widget = ui().Button5;
+    for (const char* name : order) {
+        EXPECT_EQ(widget->objectName(), name);
+        do
+            widget = widget->nextInFocusChain();
+        while (!(widget->focusPolicy() & Qt::TabFocus) || widget->objectName().isEmpty());
+    }
+}
+
+TEST_F(TForm1Test, DroppingFilesFoldersAndListFiles) {
+    const std::string a = temp.write("a.MP3");
+    const std::string b = temp.write("b.wav");
+    const std::string c = temp.write("c.txt");
+    ASSERT_TRUE(drop({a, b, c}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(ui().Label1->text(), "リスト 3");
+    EXPECT_EQ(ui().masklist->toolTip(), "リストする拡張子を制限できます。");
+
+    temp.write("music/x.mid");
+    temp.write("music/y.txt");
+    const std::string list = temp.write("list.m3u", "one.mp3\r\ntwo.mp3\r\n");
+    ui().masklist->setCurrentIndex(1);
+    ASSERT_TRUE(drop({temp / "music", list}));
+    EXPECT_EQ(entries().size(), 6u);
+    EXPECT_EQ(entries()[3], temp / "music/x.mid");
+    EXPECT_EQ(entries()[5], "two.mp3");
+    EXPECT_EQ(ui().masklist->toolTip(), "*.wav;*.mp3;*.mid;*.midi;*.wma");
+    EXPECT_EQ(form->editor().FListPath, list);
+    EXPECT_EQ(form->SaveDialog1.InitialDir, temp.path().substr(0, temp.path().rfind('/')));
+
+    // A typed text is no filter: the sound filter and its hint stay.
+    ui().masklist->setEditText("*.txt");
+    ASSERT_TRUE(drop({temp / "music"}));
+    EXPECT_EQ(entries().back(), temp / "music/x.mid");
+    EXPECT_EQ(ui().masklist->toolTip(), "*.wav;*.mp3;*.mid;*.midi;*.wma");
+}
+
+TEST_F(TForm1Test, ADragWithoutLocalFilesIsRefused) {
+    QMimeData data;
+    data.setText("just text");
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(TForm1Test, ANameThatIsNotUtf8ArrivesByteForByte) {
+    const std::string odd = temp.write("\x82\xA0\xFF.mp3");
+    ASSERT_TRUE(drop({odd}));
+    EXPECT_EQ(entries(), std::vector<std::string>{odd});
+}
+
+TEST_F(TForm1Test, AnUnreadableListFileIsReportedAfterTheListIsBroughtUpToDate) {
+    const std::string first = temp.write("first.mp3");
+    const std::string broken = temp.makeLink("broken.m3u", temp / "nothing");
+    const std::string never = temp.write("never.mp3");
+    std::vector<MessageRequest> shown;
+    QString labelWhenShown;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        shown.push_back(request);
+        labelWhenShown = ui().Label1->text();
+        return 0;
+    });
+    drop({first, broken, never});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QString::fromStdString("ファイル " + broken + " は開けません."));
+    EXPECT_EQ(shown[0].title, "Kandrel");
+    EXPECT_EQ(labelWhenShown, "リスト 1");
+    EXPECT_EQ(entries(), std::vector<std::string>{first});
+    EXPECT_GT(ui().FIListBox1->horizontalExtent(), 0);
+}
+
+TEST_F(TForm1Test, TheHorizontalExtentFitsTheWidestName) {
+    const std::string longest = temp.write("a-rather-long-name.mp3");
+    ASSERT_TRUE(drop({temp.write("short.mp3"), longest}));
+    const int w = QFontMetrics(form->font()).horizontalAdvance("a-rather-long-name.mp3");
+    TFIListBox& listBox = *ui().FIListBox1;
+    EXPECT_EQ(listBox.horizontalExtent(), w + 5);
+
+    struct Case {
+        bool extension, icon;
+        int extent;
+    };
+    for (const Case& c : {Case{true, true, w + 28}, Case{true, false, w + 10}, Case{false, false, w - 13}}) {
+        listBox.SetShowExtention(c.extension);
+        listBox.SetShowIcon(c.icon);
+        form->WMDropFiles({});
+        EXPECT_EQ(listBox.horizontalExtent(), std::max(c.extent, 0));
+    }
+}
+
+TEST_F(TForm1Test, TheExtensionCheckBoxRedrawsTheList) {
+    QTest::mouseClick(ui().CheckBox1, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_TRUE(ui().FIListBox1->ShowExtention());
+    QTest::mouseClick(ui().CheckBox1, Qt::LeftButton, {}, QPoint(5, 8));
+    EXPECT_FALSE(ui().FIListBox1->ShowExtention());
+}
+
+TEST_F(TForm1Test, TheQuitButtonClosesTheWindow) {
+    QTest::mouseClick(ui().BitBtn8, Qt::LeftButton);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+}
+
+} // namespace

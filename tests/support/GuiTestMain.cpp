@@ -1,0 +1,14 @@
+// The main of the widget tests: one application object for all of them, on the offscreen
+// platform unless another is asked for.
+#include "Application.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    testing::InitGoogleTest(&argc, argv);
+    Application application(argc, argv);
+    Application::setTitle(QStringLiteral("Kandrel"));
+    return RUN_ALL_TESTS();
+}
