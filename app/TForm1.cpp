@@ -2,7 +2,9 @@
 
 #include "Canvas.h"
 #include "Drop.h"
+#include "FileSystem.h"
 #include "Fonts.h"
+#include "MessageBox.h"
 #include "Panel.h"
 #include "TextWidths.h"
 #include "ui_TForm1.h"
@@ -43,7 +45,19 @@ void TForm1::setUpControls() {
     anchorRight(ui->masklist);
     anchorRight(ui->ProgressBar1);
 
+    SaveDialog1.DefaultExt = "m3u";
+    SaveDialog1.Filter = "mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*";
+    connectCommands();
+}
+
+void TForm1::connectCommands() {
     connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
+    connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->BitBtn3, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui->BitBtn4, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui->BitBtn5, &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(ui->BitBtn6, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(ui->BitBtn8, &QPushButton::clicked, this, &TForm1::Button7Click);
 }
 
@@ -59,6 +73,67 @@ void TForm1::FormClose() { editor_.reset(); }
 void TForm1::CheckBox1Click() { ui->FIListBox1->SetShowExtention(ui->CheckBox1->isChecked()); }
 
 void TForm1::Button7Click() { close(); }
+
+void TForm1::showSortMode() {
+    ui->Button5->setText(ui->FIListBox1->isSorted() ? QStringLiteral(" 指定順 ")
+                                                    : QStringLiteral(" 名前順 "));
+}
+
+void TForm1::showCount() { ui->Label1->setText(displayText(editor_->CountText())); }
+
+void TForm1::Button5Click() {
+    editor_->ToggleSorted();
+    showSortMode();
+}
+
+void TForm1::Button1Click() {
+    if (editor_->MoveUp())
+        showSortMode();
+}
+
+void TForm1::Button2Click() {
+    if (editor_->MoveDown())
+        showSortMode();
+}
+
+void TForm1::Button3Click() {
+    editor_->DeleteSelected();
+    showCount();
+}
+
+void TForm1::Button6Click() {
+    editor_->Clear();
+    showCount();
+}
+
+bool TForm1::confirmOverwrite() {
+    MessageRequest question;
+    question.title = QStringLiteral("確認");
+    question.text = QStringLiteral("同名のファイルが存在します。\n上書きしますか？");
+    question.icon = QMessageBox::Question;
+    question.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
+    question.defaultButton = 0;
+    question.escapeButton = 1;
+    return MessageBoxes::show(this, question) == 0;
+}
+
+void TForm1::Button4Click() {
+    // Declining to overwrite opens the dialog again, until a file is chosen or it is
+    // cancelled.
+    for (;;) {
+        const ListEditor::SavePlace place = editor_->SavePreset();
+        if (place.folder)
+            SaveDialog1.InitialDir = *place.folder;
+        SaveDialog1.FileName = place.fileName;
+        if (!SaveDialog1.Execute(this))
+            return;
+        if (isFile(SaveDialog1.FileName) && !confirmOverwrite())
+            continue;
+        editor_->SaveList(SaveDialog1.FileName, ui->CheckBox2->isChecked(),
+                          ui->CheckBox3->isChecked());
+        return;
+    }
+}
 
 void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
     activateWindow();
@@ -94,7 +169,7 @@ int TForm1::horizontalExtent() const {
 
 void TForm1::refreshAfterDrop() {
     ui->FIListBox1->setHorizontalExtent(horizontalExtent());
-    ui->Label1->setText(displayText(editor_->CountText()));
+    showCount();
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -28,6 +28,12 @@ public:
     void FormClose();
     void CheckBox1Click();
     void Button7Click();
+    void Button5Click();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button6Click();
+    void Button4Click();
     // Takes in the dropped paths, in order, and brings the window up to date.
     void WMDropFiles(const std::vector<std::string>& paths);
 
@@ -43,6 +49,11 @@ protected:
 
 private:
     void setUpControls();
+    void connectCommands();
+    // The sort button tells whether the list is kept sorted.
+    void showSortMode();
+    void showCount();
+    bool confirmOverwrite();
     // The scroll extent and count label, which follow the list.
     void refreshAfterDrop();
     int horizontalExtent() const;

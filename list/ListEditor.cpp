@@ -20,6 +20,10 @@ constexpr std::array<std::string_view, 3> filterTexts = {
 
 } // namespace
 
+std::string StripPath(std::string_view entry, std::string_view path, const CodePage& codePage) {
+    return replaceAllIgnoreCase(entry, path, "", codePage);
+}
+
 ListEditor::ListEditor(EntryList& entries, PathSyntax syntax)
     : FLoadList(syntax.codePage())
     , FMaskList(syntax.codePage())
@@ -92,6 +96,62 @@ void ListEditor::AddDropped(const std::vector<std::string>& items) {
             entries.append(path);
         }
     }
+}
+
+bool ListEditor::ToggleSorted() {
+    const bool sorted = !entries_.items().isSorted();
+    entries_.setSorted(sorted);
+    entries_.setItemIndex(-1);
+    return sorted;
+}
+
+bool ListEditor::moveSelected(int offset) {
+    const int from = entries_.itemIndex();
+    const int to = from + offset;
+    if (from < 0 || to < 0 || to >= entries_.items().count())
+        return false;
+    entries_.setSorted(false);
+    entries_.items().move(from, to);
+    entries_.setItemIndex(to);
+    return true;
+}
+
+bool ListEditor::MoveUp() { return moveSelected(-1); }
+
+bool ListEditor::MoveDown() { return moveSelected(1); }
+
+void ListEditor::DeleteSelected() {
+    entries_.items().remove(entries_.itemIndex());
+    entries_.setItemIndex(-1);
+}
+
+void ListEditor::Clear() {
+    FListPath.clear();
+    entries_.items().clear();
+}
+
+ListEditor::SavePlace ListEditor::SavePreset() const {
+    if (!FListPath.empty())
+        return {std::string(syntax_.pathPart(FListPath)), std::string(syntax_.namePart(FListPath))};
+    SavePlace place{std::nullopt, "NewList.m3u"};
+    const StringList& entries = entries_.items();
+    if (!entries.isEmpty())
+        place.folder = std::string(syntax_.directory(syntax_.directory(entries[0])));
+    return place;
+}
+
+void ListEditor::SaveList(const std::string& path, bool namesOnly, bool utf16) {
+    const StringList& entries = entries_.items();
+    if (!namesOnly) {
+        WriteListFile(path, entries.text(), utf16, syntax_.codePage());
+    } else {
+        std::vector<std::string> names;
+        names.reserve(static_cast<std::size_t>(entries.count()));
+        for (const std::string& entry : entries.lines())
+            names.push_back(StripPath(entry, syntax_.pathPart(entry), syntax_.codePage()));
+        WriteListFile(path, linesToText(names), utf16, syntax_.codePage());
+    }
+    FListPath = path;
 }
 
 bool ListEditor::isInsideWalk(const FolderId& folder) const {

@@ -11,6 +11,11 @@
 #include <string_view>
 #include <vector>
 
+// `entry` with every occurrence of `path` removed, matched without regard to case: with
+// the entry's own path part it leaves the name, as "パス削除" writes it.
+std::string StripPath(std::string_view entry, std::string_view path,
+                      const CodePage& codePage = systemCodePage());
+
 // The state of the one list that the program edits, and the commands that fill it: the
 // extension filter chosen at each drop and the intake of dropped files, folders and list
 // files. The window runs these on its file list box; the command line on a plain list.
@@ -42,6 +47,31 @@ public:
     // inside, adds nothing.
     void AddFolder(const std::string& dir);
 
+    // The editing commands, on the selected entry or the whole list.
+    // Turns sorted mode on, or off when it is on; nothing is selected afterwards. Gives the
+    // new mode.
+    bool ToggleSorted();
+    // Move the selected entry one place up or down and keep it selected; sorted mode goes
+    // off, keeping the order. False when there is nothing to move.
+    bool MoveUp();
+    bool MoveDown();
+    // Deletes the selected entry, if any; nothing is selected afterwards.
+    void DeleteSelected();
+    // Deletes every entry and forgets the list source path.
+    void Clear();
+
+    // Where the save dialog opens: the list source path's folder and name, or, for a new
+    // list, the folder above the first entry's folder and "NewList.m3u". No folder when the
+    // dialog is to open where it was.
+    struct SavePlace {
+        std::optional<std::string> folder;
+        std::string fileName;
+    };
+    SavePlace SavePreset() const;
+    // Writes the list to `path`, with the entries' paths stripped in the file when
+    // `namesOnly`; the list keeps its full paths. The file becomes the list source path.
+    void SaveList(const std::string& path, bool namesOnly, bool utf16);
+
     StringList FLoadList;
     StringList FMaskList;
     std::string FListPath;
@@ -49,6 +79,7 @@ public:
     std::string FMask;
 
 private:
+    bool moveSelected(int offset);
     bool isInsideWalk(const FolderId& folder) const;
 
     EntryList& entries_;

@@ -12,6 +12,8 @@ public:
     // The selected index, -1 for none.
     virtual int itemIndex() const = 0;
     virtual void setItemIndex(int index) = 0;
+    // Sorted mode: the items are re-sorted when it is turned on and stay in order after.
+    virtual void setSorted(bool sorted) = 0;
 };
 
 // A list without a control, for the command line and the tests.
@@ -21,6 +23,7 @@ public:
     const StringList& items() const override { return items_; }
     int itemIndex() const override { return itemIndex_; }
     void setItemIndex(int index) override { itemIndex_ = index; }
+    void setSorted(bool sorted) override { items_.setSorted(sorted); }
 
 private:
     StringList items_;

@@ -38,7 +38,7 @@ public:
     bool isSorted() const { return items_.isSorted(); }
     // Keeps the selected index and the top row; like any rebuild of the control, drops
     // the horizontal extent.
-    void setSorted(bool sorted);
+    void setSorted(bool sorted) override;
 
     int topIndex() const;
     void setTopIndex(int index);

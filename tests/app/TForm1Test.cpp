@@ -1,4 +1,5 @@
 #include "MessageBox.h"
+#include "SaveDialog.h"
 #include "TForm1.h"
 #include "TempFolder.h"
 #include "ui_TForm1.h"
@@ -250,6 +251,142 @@ TEST_F(TForm1Test, TheQuitButtonClosesTheWindow) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
+}
+
+} // namespace
+
+namespace {
+
+class TForm1CommandTest : public TForm1Test {
+protected:
+    void TearDown() override {
+        SaveDialog::setStandIn(nullptr);
+        TForm1Test::TearDown();
+    }
+    void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void fill(const std::vector<std::string>& paths) {
+        for (const std::string& path : paths)
+            ui().FIListBox1->items().append(path);
+    }
+    // Answers the save dialogs in turn with `answers` (a path, or nothing for Cancel), and
+    // notes where each one opened.
+    void answerSaveDialogs(std::vector<std::optional<std::string>> answers) {
+        SaveDialog::setStandIn([this, answers, next = std::size_t(0)](const SaveDialog& dialog) mutable {
+            opened.push_back({dialog.InitialDir, dialog.FileName});
+            return next < answers.size() ? answers[next++] : std::nullopt;
+        });
+    }
+    void answerQuestions(std::vector<int> answers) {
+        MessageBoxes::setStandIn([this, answers, next = std::size_t(0)](const MessageRequest& request) mutable {
+            questions.push_back(request);
+            return next < answers.size() ? answers[next++] : request.escapeButton;
+        });
+    }
+
+    std::vector<std::pair<std::string, std::string>> opened;
+    std::vector<MessageRequest> questions;
+};
+
+TEST_F(TForm1CommandTest, TheSortButtonCaptionAlwaysTellsTheMode) {
+    fill({"/b", "/c", "/a"});
+    click(ui().Button5);
+    EXPECT_EQ(ui().Button5->text(), " 指定順 ");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/a", "/b", "/c"}));
+    click(ui().Button5);
+    EXPECT_EQ(ui().Button5->text(), " 名前順 ");
+    EXPECT_FALSE(ui().FIListBox1->isSorted());
+
+    click(ui().Button5);
+    ui().FIListBox1->setItemIndex(2);
+    click(ui().BitBtn2); // a move turns sorted mode off
+    EXPECT_EQ(ui().Button5->text(), " 名前順 ");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/a", "/c", "/b"}));
+    EXPECT_EQ(ui().FIListBox1->itemIndex(), 1);
+    click(ui().BitBtn3);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/a", "/b", "/c"}));
+}
+
+TEST_F(TForm1CommandTest, DeleteAndClearUpdateTheCount) {
+    fill({"/a", "/b", "/c"});
+    click(ui().BitBtn4); // nothing selected: nothing deleted, the count written all the same
+    EXPECT_EQ(ui().Label1->text(), "リスト 3");
+    ui().FIListBox1->setItemIndex(0);
+    click(ui().BitBtn4);
+    EXPECT_EQ(ui().Label1->text(), "リスト 2");
+    click(ui().BitBtn5);
+    EXPECT_EQ(ui().Label1->text(), "リスト 0");
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(TForm1CommandTest, SavingADroppedFolderProposesItsParentAndName) {
+    const std::string album = temp.makeFolder("Music/Album");
+    temp.write("Music/Album/a.mp3", "");
+    ASSERT_TRUE(drop({album}));
+    answerSaveDialogs({album}); // typed without an extension
+    click(ui().BitBtn6);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], std::make_pair(temp / "Music/", std::string("Album")));
+    EXPECT_EQ(readBytes(album + ".m3u"), album + "/a.mp3\r\n");
+    EXPECT_EQ(form->editor().FListPath, album + ".m3u");
+}
+
+TEST_F(TForm1CommandTest, OverwritingAsksFirstAndNoOpensTheDialogAgain) {
+    const std::string party = temp.write("Lists/Party.m3u", "old\r\n");
+    ASSERT_TRUE(drop({party}));
+    answerSaveDialogs({party, std::nullopt});
+    answerQuestions({1});
+    click(ui().BitBtn6);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], std::make_pair(temp / "Lists/", std::string("Party.m3u")));
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "確認");
+    EXPECT_EQ(questions[0].text, "同名のファイルが存在します。\n上書きしますか？");
+    EXPECT_EQ(questions[0].icon, QMessageBox::Question);
+    EXPECT_EQ(questions[0].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
+    EXPECT_EQ(questions[0].defaultButton, 0);
+    EXPECT_EQ(questions[0].escapeButton, 1);
+    EXPECT_EQ(readBytes(party), "old\r\n");
+
+    opened.clear();
+    answerSaveDialogs({party});
+    answerQuestions({0});
+    click(ui().BitBtn6);
+    EXPECT_EQ(readBytes(party), "old\r\n"); // the list read from it, written back
+}
+
+TEST_F(TForm1CommandTest, SavingAnEmptyListInBothForms) {
+    answerSaveDialogs({temp / "empty.m3u"});
+    click(ui().BitBtn6);
+    EXPECT_EQ(opened.at(0).second, "NewList.m3u");
+    EXPECT_EQ(readBytes(temp / "empty.m3u"), "");
+    QTest::mouseClick(ui().CheckBox3, Qt::LeftButton, {}, QPoint(5, 8));
+    answerSaveDialogs({temp / "wide.m3u"});
+    click(ui().BitBtn6);
+    EXPECT_EQ(readBytes(temp / "wide.m3u"), "\xFF\xFE");
+}
+
+TEST_F(TForm1CommandTest, NamesOnlyStripsTheFileNotTheList) {
+    const std::string a = temp.write("Audio/Set1/a.wav");
+    ASSERT_TRUE(drop({a}));
+    QTest::mouseClick(ui().CheckBox2, Qt::LeftButton, {}, QPoint(5, 8));
+    for (int run = 0; run < 2; ++run) {
+        answerSaveDialogs({temp / "names.m3u"});
+        answerQuestions({0});
+        click(ui().BitBtn6);
+        EXPECT_EQ(readBytes(temp / "names.m3u"), "a.wav\r\n");
+    }
+    EXPECT_EQ(opened.at(0).first, temp / "Audio");
+    EXPECT_EQ(entries(), std::vector<std::string>{a});
+}
+
+TEST_F(TForm1CommandTest, AFileThatCannotBeCreatedIsReportedAndForgetsNothing) {
+    fill({"/a.mp3"});
+    answerSaveDialogs({temp / "missing/x.m3u"});
+    answerQuestions({});
+    click(ui().BitBtn6);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].text, QString::fromStdString("ファイル " + temp / "missing/x.m3u" + " を作成できません."));
+    EXPECT_EQ(form->editor().FListPath, "");
 }
 
 } // namespace

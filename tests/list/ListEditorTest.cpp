@@ -209,3 +209,102 @@ TEST_F(ListEditorTest, TheBusyIndicatorLastsTheWholeWalk) {
 }
 
 } // namespace
+
+namespace {
+
+class EditingTest : public ListEditorTest {
+protected:
+    void fill(const Lines& lines) {
+        for (const std::string& line : lines)
+            list.items().append(line);
+    }
+};
+
+TEST_F(EditingTest, MovesKeepTheEntrySelectedAndStopAtTheEnds) {
+    struct Case {
+        int selected;
+        bool up;
+        bool moved;
+        Lines after;
+        int selectedAfter;
+    };
+    const Case cases[] = {
+        {1, true, true, {"b", "a", "c"}, 0},
+        {1, false, true, {"a", "c", "b"}, 2},
+        {0, true, false, {"a", "b", "c"}, 0},
+        {2, false, false, {"a", "b", "c"}, 2},
+        {-1, true, false, {"a", "b", "c"}, -1},
+        {-1, false, false, {"a", "b", "c"}, -1},
+    };
+    for (const Case& c : cases) {
+        list.items().clear();
+        list.items().setSorted(true);
+        fill({"c", "a", "b"});
+        list.setItemIndex(c.selected);
+        EXPECT_EQ(c.up ? editor.MoveUp() : editor.MoveDown(), c.moved);
+        EXPECT_EQ(entries(), c.after);
+        EXPECT_EQ(list.itemIndex(), c.selectedAfter);
+        // A move turns sorted mode off, keeping the order; no move leaves it alone.
+        EXPECT_EQ(list.items().isSorted(), !c.moved);
+    }
+}
+
+TEST_F(EditingTest, TheSortToggleTurnsSortedModeOnAndOff) {
+    fill({"b", "c", "a"});
+    list.setItemIndex(1);
+    EXPECT_TRUE(editor.ToggleSorted());
+    EXPECT_EQ(entries(), (Lines{"a", "b", "c"}));
+    EXPECT_EQ(list.itemIndex(), -1);
+    EXPECT_FALSE(editor.ToggleSorted());
+    list.items().append("0");
+    EXPECT_EQ(entries(), (Lines{"a", "b", "c", "0"}));
+}
+
+TEST_F(EditingTest, DeleteAndClear) {
+    fill({"a", "b", "c"});
+    editor.DeleteSelected();
+    EXPECT_EQ(entries().size(), 3u);
+    list.setItemIndex(1);
+    editor.DeleteSelected();
+    EXPECT_EQ(entries(), (Lines{"a", "c"}));
+    EXPECT_EQ(list.itemIndex(), -1);
+    editor.FListPath = "/lists/x.m3u";
+    editor.Clear();
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(editor.FListPath, "");
+    EXPECT_EQ(editor.SavePreset().fileName, "NewList.m3u");
+}
+
+TEST_F(EditingTest, SavePresets) {
+    EXPECT_EQ(editor.SavePreset().folder, std::nullopt);
+    EXPECT_EQ(editor.SavePreset().fileName, "NewList.m3u");
+    fill({"/audio/set1/a.wav", "/other/b.wav"});
+    EXPECT_EQ(editor.SavePreset().folder, "/audio");
+    editor.FListPath = "/music/Album";
+    EXPECT_EQ(editor.SavePreset().folder, "/music/");
+    EXPECT_EQ(editor.SavePreset().fileName, "Album");
+    editor.FListPath = "/lists/Party.m3u";
+    EXPECT_EQ(editor.SavePreset().folder, "/lists/");
+    EXPECT_EQ(editor.SavePreset().fileName, "Party.m3u");
+}
+
+TEST_F(EditingTest, SavingNamesOnlyStripsTheFileAndKeepsTheList) {
+    const Lines full = {"/Music/A/a.mp3", "/music/b.MP3", "bare.wav", "/x/Music/A/c.mp3"};
+    fill(full);
+    const std::string out = temp / "names.m3u";
+    editor.SaveList(out, true, false);
+    EXPECT_EQ(readBytes(out), "a.mp3\r\nb.MP3\r\nbare.wav\r\nc.mp3\r\n");
+    EXPECT_EQ(entries(), full);
+    EXPECT_EQ(editor.FListPath, out);
+    editor.SaveList(out, false, true);
+    EXPECT_EQ(readBytes(out).substr(0, 6), std::string("\xFF\xFE/\0M\0", 6));
+}
+
+TEST(StripPathTest, RemovesEveryOccurrenceIgnoringCase) {
+    EXPECT_EQ(StripPath("/Music/a.mp3", "/music/"), "a.mp3");
+    EXPECT_EQ(StripPath("/a/x/a/y", "/A/"), "xy"); // every occurrence, as the save has always done
+    EXPECT_EQ(StripPath("bare.wav", ""), "bare.wav");
+    EXPECT_EQ(StripPath("C:\\\x83\x5C\\a.mp3", "c:\\\x83\x5C\\", CodePage::cp932()), "a.mp3");
+}
+
+} // namespace
