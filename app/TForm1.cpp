@@ -33,6 +33,10 @@ void TForm1::setUpControls() {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     move(217, 199);
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/app/icons/kandrel-%1.png").arg(size));
+    setWindowIcon(icon);
     setFont(gothicFont());
     for (QWidget* own : {static_cast<QWidget*>(ui->CheckBox1), static_cast<QWidget*>(ui->CheckBox2),
                          static_cast<QWidget*>(ui->Label1)})

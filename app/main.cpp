@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "TForm1.h"
+#include "Version.h"
 
 #include <exception>
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[]) {
     Application application(argc, argv);
     try {
         Application::setTitle(QStringLiteral("Kandrel"));
+        Application::setApplicationVersion(QString::fromLatin1(kandrelVersion));
         auto* form = new TForm1;
         form->FormCreate();
         form->show();

@@ -79,6 +79,7 @@ TEST_F(TForm1Test, StartState) {
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_TRUE(form->acceptDrops());
+    EXPECT_FALSE(form->windowIcon().isNull());
 }
 
 TEST_F(TForm1Test, ButtonsCaptionsAndHints) {
