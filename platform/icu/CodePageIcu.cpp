@@ -23,13 +23,24 @@ void toUnicodeQuestionMark(const void*, UConverterToUnicodeArgs* args, const cha
     ucnv_cbToUWriteUChars(args, &questionMark, 1, 0, error);
 }
 
+// ICU's own substitution drops default-ignorable characters (U+FEFF, U+200B) without a
+// trace; they must become "?" like anything else the code page lacks.
+void fromUnicodeQuestionMark(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t,
+                             UChar32, UConverterCallbackReason reason, UErrorCode* error) {
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *error = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, "?", 1, 0, error);
+}
+
 Converter openCp932() {
     UErrorCode error = U_ZERO_ERROR;
     Converter converter(ucnv_open("windows-932", &error));
     if (U_FAILURE(error))
         return nullptr;
     ucnv_setToUCallBack(converter.get(), toUnicodeQuestionMark, nullptr, nullptr, nullptr, &error);
-    ucnv_setSubstChars(converter.get(), "?", 1, &error);
+    ucnv_setFromUCallBack(converter.get(), fromUnicodeQuestionMark, nullptr, nullptr, nullptr,
+                          &error);
     return converter;
 }
 
