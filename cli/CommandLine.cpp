@@ -4,9 +4,12 @@
 #include "FileSystem.h"
 #include "ListEditor.h"
 #include "ListFile.h"
+#include "Text.h"
+#include "Transfer.h"
 #include "Version.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -14,19 +17,22 @@
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: kandrel-cli [--filter=all|sound|movie|image] [--sort] [--utf16]\n"
-    "                   [-o FILE | --output=FILE] PATH...\n";
+    "Usage: kandrel-cli [--filter=all|sound|movie|image] [--sort] [--utf16] [--names-only]\n"
+    "                   [-o FILE | --output=FILE] [--copy-to=DIR] PATH...\n";
 
 constexpr std::string_view help =
     "Builds a list of files from PATHs as a drop on the Kandrel window does: folders\n"
     "are walked under the filter, .m3u and .lst list files are read, other paths are\n"
     "taken as they are. The list goes to FILE as an .m3u list file, or to standard\n"
-    "output one entry a line.\n"
+    "output one entry a line. With --copy-to the listed files are copied into DIR.\n"
     "\n"
     "  --filter=KIND   all (default), sound, movie or image files from folders\n"
     "  --sort          keep the list in name order\n"
     "  --utf16         write FILE as UTF-16 with a byte order mark\n"
+    "  --names-only    write and print the entries' names without their paths\n"
     "  -o, --output=FILE  write the list to FILE, replacing it\n"
+    "  --copy-to=DIR   copy every listed file into the folder DIR, never replacing a\n"
+    "                  file there; without -o the list is not printed\n"
     "  --help          show this help\n"
     "  --version       show the version\n";
 
@@ -36,7 +42,9 @@ struct Options {
     int filterIndex = 0;
     bool sort = false;
     bool utf16 = false;
+    bool namesOnly = false;
     std::optional<std::string> output;
+    std::optional<std::string> copyTo;
     std::vector<std::string> paths;
 };
 
@@ -71,12 +79,16 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.sort = true;
         } else if (argument == "--utf16") {
             options.utf16 = true;
+        } else if (argument == "--names-only") {
+            options.namesOnly = true;
         } else if (argument == "-o") {
             if (++i == arguments.size())
                 throw UsageError{"-o needs a file"};
             options.output = arguments[i];
         } else if (argument.starts_with("--output=")) {
             options.output = std::string(argument.substr(9));
+        } else if (argument.starts_with("--copy-to=")) {
+            options.copyTo = std::string(argument.substr(10));
         } else {
             throw UsageError{"unknown option: " + std::string(argument)};
         }
@@ -85,15 +97,42 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError{"no PATH given"};
     if (options.output && options.output->empty())
         throw UsageError{"the output file name is empty"};
+    if (options.copyTo && options.copyTo->empty())
+        throw UsageError{"the folder name to copy to is empty"};
     return options;
 }
 
-void writeEntries(const StringList& entries, std::ostream& out) {
-    for (const std::string& entry : entries.lines()) {
+void writeEntries(const std::vector<std::string>& entries, std::ostream& out) {
+    for (const std::string& entry : entries) {
         out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
         out.put('\n');
     }
     out.flush();
+}
+
+// The entries as the window's "パス削除" saves them.
+std::vector<std::string> namesOf(const StringList& entries) {
+    const PathSyntax syntax = systemPathSyntax();
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(entries.count()));
+    for (const std::string& entry : entries.lines())
+        names.push_back(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
+    return names;
+}
+
+// Copies the listed files and reports the counts; the progress line rewrites itself, so it
+// is shown only on a terminal.
+void copyListed(const StringList& entries, const std::string& folder, bool showProgress,
+                std::ostream& err) {
+    std::function<void(int, int)> progress;
+    if (showProgress) {
+        progress = [&err](int index, int count) {
+            err << "\r  " + std::to_string(index + 1) + "/" + std::to_string(count) << std::flush;
+        };
+    }
+    const TransferCounts counts = transferFiles(entries, folder, progress);
+    err << (showProgress ? "\r" : "") << "kandrel-cli: " << counts.copied << " copied, "
+        << counts.skipped << " skipped\n";
 }
 
 } // namespace
@@ -114,7 +153,8 @@ std::string absolutePath(const std::string& path, const std::string& currentFold
     return result.empty() ? "/" : result;
 }
 
-int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                   bool showProgress) {
     for (const std::string& argument : arguments) {
         if (argument == "--") {
             break;
@@ -134,6 +174,12 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         err << "kandrel-cli: " << error.message << '\n' << usage;
         return 2;
     }
+    // Before anything is read, so that a mistyped folder costs nothing.
+    if (options.copyTo && !isFolder(*options.copyTo)) {
+        err << "kandrel-cli: " << *options.copyTo
+            << (pathExists(*options.copyTo) ? ": not a folder\n" : ": no such folder\n");
+        return 1;
+    }
 
     const std::string here = currentFolder();
     std::vector<std::string> paths;
@@ -151,10 +197,14 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     try {
         editor.RefreshFilter(options.filterIndex, filterNames[options.filterIndex]);
         editor.AddDropped(paths);
+        const std::vector<std::string> names =
+            options.namesOnly ? namesOf(entries.items()) : std::vector<std::string>();
+        const std::vector<std::string>& listed =
+            options.namesOnly ? names : entries.items().lines();
         if (options.output)
-            WriteListFile(*options.output, entries.items().text(), options.utf16);
-        else
-            writeEntries(entries.items(), out);
+            WriteListFile(*options.output, linesToText(listed), options.utf16);
+        else if (!options.copyTo)
+            writeEntries(listed, out);
     } catch (const EStreamError& error) {
         err << "kandrel-cli: " << error.what() << '\n';
         return 1;
@@ -163,5 +213,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         err << "kandrel-cli: the list could not be written to standard output\n";
         return 1;
     }
+    // Files that are skipped are counted, not failures: a second run into the same folder
+    // skipping everything is a success.
+    if (options.copyTo)
+        copyListed(entries.items(), *options.copyTo, showProgress, err);
     return 0;
 }

@@ -27,6 +27,15 @@ bool isFolder(const std::string& path);
 bool isFile(const std::string& path);
 bool pathExists(const std::string& path);
 
+enum class CopyResult { Copied, TargetExists, Failed };
+
+// Copies the file `source` (a link is followed) to `target`, which is created and never
+// replaced: anything already there, a dangling link too, gives TargetExists and is left as
+// it was. The copy gets the source's permission bits (set-ID bits dropped) and modification
+// time where the file system can hold them. Anything but a regular file is not copied; a
+// copy that fails once the target is created removes it again.
+CopyResult copyFile(const std::string& source, const std::string& target);
+
 // What tells one folder from another, however it was reached.
 struct FolderId {
     std::uint64_t device = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -95,6 +96,12 @@ TEST_F(CommandLineRunTest, FailuresWriteNothing) {
          "kandrel-cli: ファイル " + temp / "gone.lst" + " は開けません"},
         {{tree, "-o", temp / "no/such/folder.m3u"}, 1,
          "kandrel-cli: ファイル " + temp / "no/such/folder.m3u" + " を作成できません"},
+        {{"--copy-to=", tree}, 2, "kandrel-cli: the folder name to copy to is empty\nUsage:"},
+        // The folder is checked before the list file that cannot be read.
+        {{"--copy-to=" + temp / "nowhere", temp / "gone.lst", "-o", temp / "out.m3u"}, 1,
+         "kandrel-cli: " + temp / "nowhere" + ": no such folder\n"},
+        {{"--copy-to=" + tree + "/b.wav", tree, "-o", temp / "out.m3u"}, 1,
+         "kandrel-cli: " + tree + "/b.wav: not a folder\n"},
     };
     for (const Case& c : cases) {
         const Outcome result = run(c.arguments);
@@ -102,18 +109,57 @@ TEST_F(CommandLineRunTest, FailuresWriteNothing) {
         EXPECT_TRUE(result.err.starts_with(c.errorStart)) << result.err;
         EXPECT_EQ(result.out, "");
     }
+    EXPECT_FALSE(std::filesystem::exists(temp / "out.m3u"));
 }
 
-// The real program: arguments, standard output and exit status as a shell sees them.
-Outcome runProgram(const std::string& arguments) {
-    const std::string command = std::string(KANDREL_CLI) + " " + arguments + " 2>/dev/null";
+TEST_F(CommandLineRunTest, NamesOnlyStripsThePathsInBothForms) {
+    const std::string tree = temp / "tree";
+    const Outcome printed = run({"--names-only", "--filter=sound", tree});
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(printed.out, "A.MP3\nb.wav\n\xFF.mid\n");
+
+    const std::string out = temp / "names.m3u";
+    EXPECT_EQ(run({"--names-only", "--filter=sound", tree, "-o", out}).status, 0);
+    EXPECT_EQ(readBytes(out), "A.MP3\r\nb.wav\r\n\xFF.mid\r\n");
+}
+
+TEST_F(CommandLineRunTest, CopiesTheListedFilesAndSkipsThemTheSecondTime) {
+    const std::string tree = temp / "tree";
+    temp.write("tree/b.wav", "wave");
+    const std::string to = temp.makeFolder("to");
+    const std::string list = temp / "names.m3u";
+    // The names-only list is written first; the copies still come from the full paths.
+    const Outcome first =
+        run({"--names-only", "--filter=sound", "--copy-to=" + to, tree, "-o", list});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, "");
+    EXPECT_EQ(first.err, "kandrel-cli: 3 copied, 0 skipped\n");
+    EXPECT_EQ(readBytes(list), "A.MP3\r\nb.wav\r\n\xFF.mid\r\n");
+    EXPECT_EQ(readBytes(to + "/b.wav"), "wave");
+    EXPECT_TRUE(std::filesystem::exists(to + "/A.MP3"));
+    EXPECT_TRUE(std::filesystem::exists(to + "/\xFF.mid"));
+
+    // Without -o nothing is printed; on a terminal a progress line rewrites itself.
+    temp.write("tree/b.wav", "changed");
+    std::ostringstream out, err;
+    EXPECT_EQ(runCommandLine({"--filter=sound", "--copy-to=" + to + "/", tree}, out, err, true), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "\r  1/3\r  2/3\r  3/3\rkandrel-cli: 0 copied, 3 skipped\n");
+    EXPECT_EQ(readBytes(to + "/b.wav"), "wave");
+}
+
+// The real program: arguments, standard output and exit status as a shell sees them, and
+// standard error when `errorFile` is given for it.
+Outcome runProgram(const std::string& arguments, const std::string& errorFile = "/dev/null") {
+    const std::string command =
+        std::string(KANDREL_CLI) + " " + arguments + " 2>'" + errorFile + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buffer;
     while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe))
         out.append(buffer.data(), got);
     const int status = ::pclose(pipe);
-    return {WEXITSTATUS(status), out, ""};
+    return {WEXITSTATUS(status), out, errorFile == "/dev/null" ? "" : readBytes(errorFile)};
 }
 
 TEST_F(CommandLineRunTest, TheProgramEndToEnd) {
@@ -127,6 +173,33 @@ TEST_F(CommandLineRunTest, TheProgramEndToEnd) {
     const Outcome listed = runProgram("--filter=sound '" + temp / "tree" + "'");
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, temp / "tree/A.MP3\n" + temp.path() + "/tree/b.wav\n" + temp.path() + "/tree/sub/\xFF.mid\n");
+}
+
+TEST_F(CommandLineRunTest, TheProgramCopiesEndToEnd) {
+    const std::string tree = "'" + temp / "tree" + "'";
+    const std::string to = temp.makeFolder("to");
+    const std::string errors = temp / "errors";
+    temp.write("tree/sub/\xFF.mid", "midi");
+
+    const Outcome copied = runProgram("--filter=sound --copy-to='" + to + "' " + tree, errors);
+    EXPECT_EQ(copied.status, 0);
+    EXPECT_EQ(copied.out, "");
+    EXPECT_EQ(copied.err, "kandrel-cli: 3 copied, 0 skipped\n");
+    EXPECT_EQ(readBytes(to + "/\xFF.mid"), "midi");
+    const Outcome again = runProgram("--filter=sound --copy-to='" + to + "' " + tree, errors);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.err, "kandrel-cli: 0 copied, 3 skipped\n");
+
+    const Outcome missing = runProgram("--copy-to='" + temp / "nowhere" + "' " + tree, errors);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "kandrel-cli: " + temp / "nowhere" + ": no such folder\n");
+
+    const std::string list = temp / "names.m3u";
+    const Outcome names = runProgram("--names-only --filter=sound " + tree);
+    EXPECT_EQ(names.status, 0);
+    EXPECT_EQ(names.out, "A.MP3\nb.wav\n\xFF.mid\n");
+    EXPECT_EQ(runProgram("--names-only --filter=sound -o '" + list + "' " + tree).status, 0);
+    EXPECT_EQ(readBytes(list), "A.MP3\r\nb.wav\r\n\xFF.mid\r\n");
 }
 
 } // namespace
