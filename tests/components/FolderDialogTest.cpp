@@ -1,0 +1,353 @@
+#include "FolderDialog.h"
+
+#include "FileSystem.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <thread>
+
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FolderDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dialog->OnShow = [this](QObject* sender) { record("show", sender); };
+        dialog->OnSelectionChange = [this](QObject* sender) { record("change", sender); };
+        dialog->OnClose = [this](QObject* sender) { record("close", sender); };
+    }
+    void TearDown() override { FolderBrowser::setOpenHook(nullptr); }
+
+    // Executes the dialog with `user` acting in the open browser; a browser the user
+    // leaves open (a failed assertion included) is cancelled.
+    bool execute(const std::function<void(FolderBrowser&)>& user) {
+        FolderBrowser::setOpenHook([&](FolderBrowser& browser) {
+            user(browser);
+            if (browser.isVisible())
+                browser.reject();
+        });
+        return dialog->Execute();
+    }
+
+    // Waits until the browser's file model has listed `count` folders in `folder`.
+    static bool listed(FolderBrowser& b, const std::string& folder, int count) {
+        auto& view = *static_cast<QSortFilterProxyModel*>(b.tree()->model());
+        auto& files = *static_cast<QFileSystemModel*>(view.sourceModel());
+        const QModelIndex index = files.index(QString::fromStdString(folder));
+        return QTest::qWaitFor([&] { return files.rowCount(index) == count; });
+    }
+
+    void record(const std::string& event, QObject* sender) {
+        EXPECT_EQ(sender, dialog);
+        events.push_back(event);
+    }
+    int count(const std::string& event) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), event));
+    }
+
+    TempFolder temp;
+    QWidget owner;
+    TFolderDialog* dialog = new TFolderDialog(&owner);
+    std::vector<std::string> events;
+};
+
+TEST_F(FolderDialogTest, TheResultAndDirectoryForEachWayOut) {
+    const std::string chosen = temp.makeFolder("chosen");
+    const std::string gone = temp.makeFolder("gone");
+    struct Case {
+        const char* way;
+        std::function<void(FolderBrowser&)> user;
+        bool result;
+        std::string directory;
+    };
+    const Case cases[] = {
+        {"OK",
+         [&](FolderBrowser& b) {
+             b.selectFolder(chosen);
+             b.okButton()->click();
+         },
+         true, chosen},
+        {"cancel",
+         [&](FolderBrowser& b) {
+             b.selectFolder(chosen);
+             b.reject();
+         },
+         false, ""},
+        {"close",
+         [&](FolderBrowser& b) {
+             b.selectFolder(chosen);
+             b.close();
+         },
+         false, ""},
+        // Only file-system folders come back: one removed while selected does not.
+        {"OK on a removed folder",
+         [&](FolderBrowser& b) {
+             b.selectFolder(gone);
+             std::filesystem::remove(gone);
+             b.accept();
+         },
+         false, ""},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        dialog->SetDirectory("/before");
+        EXPECT_EQ(execute(c.user), c.result) << c.way;
+        EXPECT_EQ(dialog->Directory(), c.directory) << c.way;
+        // Each run starts unshown: the browser's first selection is not reported.
+        EXPECT_EQ(events, (std::vector<std::string>{"show", "change", "close"})) << c.way;
+    }
+}
+
+TEST_F(FolderDialogTest, SelectionChangesCountOnlyOnceTheBrowserIsShown) {
+    const std::string root = temp.makeFolder("root");
+    const std::string start = temp.makeFolder("root/a/start");
+    const std::string other = temp.makeFolder("root/other");
+    dialog->SetRootDir(root);
+    dialog->SetStartDir(start + "/");
+    dialog->SetDirectory("/before");
+    std::optional<std::string> selectedInOnShow;
+    dialog->OnShow = [&](QObject* sender) {
+        record("show", sender);
+        const auto* open = qobject_cast<FolderBrowser*>(QApplication::activeModalWidget());
+        selectedInOnShow = open ? open->selection() : std::nullopt;
+    };
+    execute([&](FolderBrowser& b) {
+        EXPECT_EQ(selectedInOnShow, start);
+        // Neither the first selection nor the start folder's was reported.
+        EXPECT_EQ(dialog->Directory(), "/before");
+        EXPECT_EQ(events, std::vector<std::string>{"show"});
+        b.selectFolder(other);
+        EXPECT_EQ(dialog->Directory(), other);
+        EXPECT_EQ(count("change"), 1);
+    });
+}
+
+TEST_F(FolderDialogTest, AStartFolderOutsideTheTreeSelectsNothingNew) {
+    const std::string root = temp.makeFolder("root");
+    temp.makeFolder("outside");
+    dialog->SetRootDir(root);
+    for (const std::string& start : {temp / "root/missing", temp / "outside", temp.path()}) {
+        dialog->SetStartDir(start);
+        execute([&](FolderBrowser& b) { EXPECT_EQ(b.selection(), root) << start; });
+    }
+}
+
+TEST_F(FolderDialogTest, HiddenFoldersAreListedOnlyWhenAskedForByPath) {
+    const std::string root = temp.makeFolder("root");
+    temp.makeFolder("root/music");
+    const std::string hidden = temp.makeFolder("root/.cache");
+    dialog->SetRootDir(root);
+    execute([&](FolderBrowser& b) {
+        ASSERT_TRUE(listed(b, root, 2));
+        const QAbstractItemModel& view = *b.tree()->model();
+        const QModelIndex top = view.index(0, 0, b.tree()->rootIndex());
+        EXPECT_EQ(view.rowCount(top), 1);
+        EXPECT_EQ(view.index(0, 0, top).data().toString(), "music");
+        b.selectFolder(hidden);
+        EXPECT_EQ(b.selection(), hidden);
+    });
+}
+
+TEST_F(FolderDialogTest, RootDirIsTheTopOfTheTree) {
+    const std::string root = temp.makeFolder("root");
+    temp.makeFolder("root/sub");
+    temp.makeFolder("sibling");
+    const std::string link = temp.makeLink("link", root);
+    struct Case {
+        std::string rootDir, top;
+    };
+    const Case cases[] = {
+        {root, root},
+        {root + "/", root},
+        {link, link},
+        {temp / "missing", "/"},
+    };
+    for (const Case& c : cases) {
+        dialog->SetRootDir(c.rootDir);
+        execute([&](FolderBrowser& b) {
+            EXPECT_EQ(b.topFolder(), c.top) << c.rootDir;
+            if (c.top == "/")
+                return;
+            EXPECT_EQ(b.selection(), c.top);
+            // Once the root's own folder is listed, its siblings still stay out.
+            ASSERT_TRUE(listed(b, temp.path(), 3));
+            EXPECT_EQ(b.tree()->model()->rowCount(b.tree()->rootIndex()), 1);
+            b.selectFolder(temp / "sibling");
+            EXPECT_EQ(b.selection(), c.top);
+        });
+    }
+}
+
+TEST_F(FolderDialogTest, StatusTextReachesTheStatusLineOnlyWhileShownWithLfStatusText) {
+    const std::string folder = temp.makeFolder("フォルダ");
+    dialog->SetRootDir(temp.path());
+    dialog->OnShow = [&](QObject*) { dialog->SetStatusText("開いています"); };
+    dialog->OnSelectionChange = [&](QObject*) { dialog->SetStatusText(dialog->Directory()); };
+    for (const bool statusLine : {true, false}) {
+        dialog->SetListedFlags(statusLine
+                                   ? TFolderDialogListedFlags{lfReturnOnlyFSDirs, lfStatusText}
+                                   : TFolderDialogListedFlags{lfReturnOnlyFSDirs});
+        execute([&](FolderBrowser& b) {
+            EXPECT_EQ(b.hasStatusLine(), statusLine);
+            // Written in OnShow: the browser did not count as shown yet.
+            EXPECT_EQ(dialog->StatusText(), "開いています");
+            EXPECT_EQ(b.statusText(), "");
+            b.selectFolder(folder);
+            EXPECT_EQ(dialog->StatusText(), folder);
+            EXPECT_EQ(b.statusText(), statusLine ? folder : "");
+        });
+        // Closed: only stored.
+        dialog->SetStatusText("閉じました");
+        EXPECT_EQ(dialog->StatusText(), "閉じました");
+    }
+}
+
+TEST_F(FolderDialogTest, TheBrowserShowsTheCaptionAboveTheTree) {
+    dialog->SetCaption("コピー先のフォルダ");
+    execute([&](FolderBrowser& b) {
+        EXPECT_EQ(b.windowTitle(), "Kandrel");
+        EXPECT_EQ(b.caption(), "コピー先のフォルダ");
+        EXPECT_TRUE(b.captionLabel()->isVisible());
+        EXPECT_LE(b.captionLabel()->geometry().bottom(), b.tree()->geometry().top());
+    });
+}
+
+TEST_F(FolderDialogTest, TheNewFolderButtonMakesAFreeNameAndStartsItsEditing) {
+    const std::string root = temp.makeFolder("root");
+    temp.makeFolder("root/新しいフォルダ");
+    dialog->SetRootDir(root);
+    EXPECT_TRUE(execute([&](FolderBrowser& b) {
+        b.newFolderButton()->click();
+        const std::string made = root + "/新しいフォルダ (2)";
+        EXPECT_TRUE(isFolder(made));
+        EXPECT_EQ(dialog->Directory(), made);
+        auto* editor = b.tree()->viewport()->findChild<QLineEdit*>();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), "新しいフォルダ (2)");
+        editor->setText("ライブ");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(dialog->Directory(), root + "/ライブ");
+        b.okButton()->click();
+    }));
+    EXPECT_EQ(dialog->Directory(), root + "/ライブ");
+    EXPECT_TRUE(isFolder(root + "/ライブ"));
+}
+
+TEST_F(FolderDialogTest, WithoutABrowserExecuteThrowsBeforeAnythingElse) {
+    bool opened = false;
+    FolderBrowser::setOpenHook([&](FolderBrowser&) { opened = true; });
+    dialog->SetDirectory("/before");
+    // Widgets belong to the application's thread: another thread gets no browser.
+    std::thread([&] { EXPECT_THROW(dialog->Execute(), TFolderDialogException); }).join();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(dialog->Directory(), "/before");
+}
+
+TEST_F(FolderDialogTest, BrowseCallbackProcHearsOnlyItsOwnDialogAndOnlyOnceShown) {
+    const std::string path = "/music";
+    QObject foreign;
+    for (QObject* data : {static_cast<QObject*>(nullptr), &foreign}) {
+        EXPECT_EQ(
+            TFolderDialog::BrowseCallbackProc(nullptr, BrowseMessages::initialized, nullptr, data),
+            0);
+        EXPECT_EQ(TFolderDialog::BrowseCallbackProc(nullptr, BrowseMessages::selectionChanged,
+                                                    &path, data),
+                  0);
+    }
+    EXPECT_TRUE(events.empty());
+
+    dialog->SetDirectory("/before");
+    TFolderDialog::BrowseCallbackProc(nullptr, BrowseMessages::selectionChanged, &path, dialog);
+    EXPECT_EQ(dialog->Directory(), "/before");
+    TFolderDialog::BrowseCallbackProc(nullptr, BrowseMessages::initialized, nullptr, dialog);
+    TFolderDialog::BrowseCallbackProc(nullptr, 3, &path, dialog);
+    EXPECT_EQ(events, std::vector<std::string>{"show"});
+    TFolderDialog::BrowseCallbackProc(nullptr, BrowseMessages::selectionChanged, &path, dialog);
+    EXPECT_EQ(dialog->Directory(), path);
+    TFolderDialog::BrowseCallbackProc(nullptr, BrowseMessages::selectionChanged, nullptr, dialog);
+    EXPECT_EQ(dialog->Directory(), "");
+    EXPECT_EQ(count("change"), 2);
+}
+
+TEST_F(FolderDialogTest, ListedFlagsToFlags) {
+    struct Case {
+        TFolderDialogListedFlags set;
+        unsigned flags;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {TFolderDialog(nullptr).ListedFlags(), 0x0001},
+        {{lfBrowseForComputer}, 0x1000},
+        {{lfBrowseForPrinter}, 0x2000},
+        {{lfDontGoBelowDomain}, 0x0002},
+        {{lfReturnFSAncestors}, 0x0008},
+        {{lfReturnOnlyFSDirs}, 0x0001},
+        {{lfStatusText}, 0x0004},
+        {{lfBrowseForComputer, lfBrowseForPrinter, lfDontGoBelowDomain, lfReturnFSAncestors,
+          lfReturnOnlyFSDirs, lfStatusText},
+         0x300F},
+    };
+    for (const Case& c : cases) {
+        dialog->SetListedFlags(c.set);
+        EXPECT_EQ(dialog->ListedFlagsToFlags(), c.flags) << int(c.set.toByte());
+    }
+    EXPECT_EQ(TFolderDialog(nullptr).ListedFlags().toByte(), 16);
+}
+
+TEST_F(FolderDialogTest, TheFolderWritersDropOneFinalDelimiterAfterThreeCharacters) {
+    struct Case {
+        PathSyntax syntax;
+        std::string value, stored;
+    };
+    const PathSyntax posix = systemPathSyntax();
+    const PathSyntax windows = PathSyntax::windows(CodePage::cp932());
+    const Case cases[] = {
+        {posix, "/media/usb/", "/media/usb"},
+        {posix, "abc/", "abc"},
+        {posix, "/", "/"},
+        {posix, "ab/", "ab/"},
+        {posix, "/a//", "/a/"},
+        {posix, "/あ/", "/あ/"}, // three characters in five bytes
+        {posix, "", ""},
+        {windows, "D:\\Music\\", "D:\\Music"},
+        {windows, "C:\\", "C:\\"},
+        {windows, "ab\\", "ab\\"},
+        {windows, "D:\\a\\\\", "D:\\a\\"},
+        {windows, "\x83\x5C", "\x83\x5C"},                     // ソ
+        {windows, "D:\\\x83\x5C", "D:\\\x83\x5C"},             // D:\ソ
+        {windows, "\x83\x41\x83\x43\\", "\x83\x41\x83\x43\\"}, // アイ\ .
+    };
+    for (const Case& c : cases) {
+        TFolderDialog folderDialog(nullptr, c.syntax);
+        folderDialog.SetRootDir(c.value);
+        folderDialog.SetStartDir(c.value);
+        EXPECT_EQ(folderDialog.RootDir(), c.stored) << c.value;
+        EXPECT_EQ(folderDialog.StartDir(), c.stored) << c.value;
+    }
+}
+
+TEST_F(FolderDialogTest, FormPropertiesGoThroughTheWriters) {
+    EXPECT_TRUE(dialog->setProperty("Caption", QStringLiteral("フォルダの選択")));
+    EXPECT_TRUE(dialog->setProperty("RootDir", QStringLiteral("/media/usb/")));
+    EXPECT_TRUE(dialog->setProperty("StartDir", QStringLiteral("/media/usb/曲/")));
+    EXPECT_TRUE(dialog->setProperty("ListedFlags", 48));
+    EXPECT_TRUE(dialog->setProperty("StatusText", QStringLiteral("選んでください")));
+    EXPECT_EQ(dialog->Caption(), "フォルダの選択");
+    EXPECT_EQ(dialog->RootDir(), "/media/usb");
+    EXPECT_EQ(dialog->StartDir(), "/media/usb/曲");
+    EXPECT_EQ(dialog->ListedFlags(), (TFolderDialogListedFlags{lfReturnOnlyFSDirs, lfStatusText}));
+    EXPECT_EQ(dialog->StatusText(), "選んでください");
+    EXPECT_EQ(dialog->property("RootDir").toString(), "/media/usb");
+}
+
+} // namespace
