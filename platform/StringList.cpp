@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <numeric>
 
 int StringList::compare(std::string_view a, std::string_view b) const {
     const int order = codePage_.id() == CodePage::Id::Utf8
@@ -13,9 +14,63 @@ int StringList::compare(std::string_view a, std::string_view b) const {
     return order != 0 ? order : a.compare(b);
 }
 
+int StringList::collate(std::string_view a, std::string_view b) const {
+    return codePage_.id() == CodePage::Id::Utf8
+               ? collateIgnoringCaseUtf8(a, b)
+               : collateIgnoringCase(codePage_.toUtf16(a), codePage_.toUtf16(b));
+}
+
+// Texts that sameText finds equal collate equal, so only the run of the first `heldCount`
+// texts that collates equal to `text` need be looked at.
+bool StringList::heldAlready(std::string_view text, std::size_t heldCount) const {
+    const auto held = items_.begin() + static_cast<std::ptrdiff_t>(heldCount);
+    const auto [first, last] = std::equal_range(
+        items_.begin(), held, text,
+        [this](std::string_view a, std::string_view b) { return collate(a, b) < 0; });
+    return std::any_of(first, last,
+                       [&](const std::string& other) { return sameText(other, text, codePage_); });
+}
+
+// Each pending text is checked against the held ones and the pending ones that came before
+// it, which are found among those that collate equal to it.
+void StringList::dropPendingDuplicates() const {
+    const std::size_t heldCount = pendingFrom_;
+    const auto pendingStart = items_.begin() + static_cast<std::ptrdiff_t>(heldCount);
+    std::vector<std::string> pending(std::make_move_iterator(pendingStart),
+                                     std::make_move_iterator(items_.end()));
+    items_.erase(pendingStart, items_.end());
+
+    // Indices by collation; a stable sort keeps each run in arrival order.
+    std::vector<std::size_t> order(pending.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return collate(pending[a], pending[b]) < 0;
+    });
+    std::vector<bool> kept(pending.size(), false);
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first + 1;
+        while (last < order.size() && collate(pending[order[first]], pending[order[last]]) == 0)
+            ++last;
+        for (std::size_t k = first; k < last; ++k) {
+            const std::string& text = pending[order[k]];
+            const bool earlier = std::any_of(order.begin() + first, order.begin() + k, [&](auto i) {
+                return kept[i] && sameText(pending[i], text, codePage_);
+            });
+            kept[order[k]] = !earlier && !heldAlready(text, heldCount);
+        }
+        first = last;
+    }
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (kept[i])
+            items_.push_back(std::move(pending[i]));
+    }
+}
+
 void StringList::mergePending() const {
     if (pendingFrom_ >= items_.size())
         return;
+    if (sorted_ && duplicatesIgnored_)
+        dropPendingDuplicates();
     const auto less = [this](const std::string& a, const std::string& b) { return lessThan(a, b); };
     const auto middle = items_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
     std::stable_sort(middle, items_.end(), less);
@@ -54,6 +109,8 @@ void StringList::append(std::string text) {
         return;
     }
     mergePending();
+    if (sorted_ && duplicatesIgnored_ && heldAlready(text, items_.size()))
+        return;
     const auto at = sorted_ ? std::upper_bound(items_.begin(), items_.end(), text,
                                                [this](const std::string& a, const std::string& b) {
                                                    return lessThan(a, b);

@@ -56,6 +56,11 @@ public:
     // Turning sorted mode on sorts the present texts; turning it off keeps their order.
     void setSorted(bool sorted);
 
+    // In sorted mode, a text that sameText finds equal to one already held is not added:
+    // the one held stays. Unsorted lists keep every text.
+    bool duplicatesIgnored() const { return duplicatesIgnored_; }
+    void setDuplicatesIgnored(bool ignored) { duplicatesIgnored_ = ignored; }
+
     // Each text followed by CR LF.
     std::string text() const;
 
@@ -69,6 +74,10 @@ public:
 private:
     bool lessThan(const std::string& a, const std::string& b) const { return compare(a, b) < 0; }
     void mergePending() const;
+    // The sorted order without the tie broken by bytes.
+    int collate(std::string_view a, std::string_view b) const;
+    bool heldAlready(std::string_view text, std::size_t heldCount) const;
+    void dropPendingDuplicates() const;
     template <typename Edit> void change(Change change, Edit edit);
 
     CodePage codePage_;
@@ -76,6 +85,7 @@ private:
     mutable std::vector<std::string> items_;
     mutable std::size_t pendingFrom_ = 0;
     bool sorted_ = false;
+    bool duplicatesIgnored_ = false;
     int updateDepth_ = 0;
     Observer* observer_ = nullptr;
 };

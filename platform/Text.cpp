@@ -122,3 +122,26 @@ std::vector<std::string> textToLines(std::string_view text) {
     }
     return lines;
 }
+
+namespace {
+
+// By characters: a CP932 second byte may be an ASCII capital ("ア" is 83 41).
+std::string asciiLowerCase(std::string_view text, const CodePage& codePage) {
+    std::string lowered(text);
+    for (std::size_t pos = 0; pos < lowered.size(); pos += codePage.charLength(lowered, pos))
+        lowered[pos] = asciiLower(lowered[pos]);
+    return lowered;
+}
+
+} // namespace
+
+std::string lowerCase(std::string_view text, const CodePage& codePage) {
+    // No shortcut for ASCII texts: in Turkish "I" lowers to "ı". A conversion would turn
+    // what it cannot read into "?", a wildcard in a mask.
+    const std::u16string wide = codePage.toUtf16(text);
+    if (codePage.fromUtf16(wide) != text)
+        return asciiLowerCase(text, codePage);
+    const std::u16string lowered = lowerCaseInLocale(wide);
+    std::string result = codePage.fromUtf16(lowered);
+    return codePage.toUtf16(result) == lowered ? result : asciiLowerCase(text, codePage);
+}

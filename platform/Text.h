@@ -12,6 +12,10 @@
 // so do hiragana and katakana. Case folding follows the user's locale.
 bool sameText(std::string_view a, std::string_view b, const CodePage& codePage);
 
+// Lower case by the rules of the user's locale. Bytes the code page cannot read, and
+// letters whose lower case it cannot write, leave all but the ASCII letters as they were.
+std::string lowerCase(std::string_view text, const CodePage& codePage);
+
 // Replaces, from the left, each occurrence of `pattern` (compared with sameText, starting
 // on a character boundary) by `replacement`; the scan goes on after it. An occurrence is a
 // run of the text as long in bytes as the pattern. An empty pattern changes nothing.

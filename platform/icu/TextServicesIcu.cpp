@@ -50,6 +50,25 @@ bool caseFoldedEqual(std::u16string_view a, std::u16string_view b) {
     return U_SUCCESS(error) && order == 0;
 }
 
+std::u16string lowerCaseInLocale(std::u16string_view text) {
+    const auto length = static_cast<int32_t>(text.size());
+    std::u16string lowered(text.size(), u'\0');
+    UErrorCode error = U_ZERO_ERROR;
+    int32_t needed =
+        u_strToLower(lowered.data(), length, text.data(), length, uloc_getDefault(), &error);
+    if (error == U_BUFFER_OVERFLOW_ERROR) {
+        // Some letters grow ("İ" is "i" and a combining dot in most languages).
+        lowered.resize(static_cast<std::size_t>(needed));
+        error = U_ZERO_ERROR;
+        needed =
+            u_strToLower(lowered.data(), needed, text.data(), length, uloc_getDefault(), &error);
+    }
+    if (U_FAILURE(error))
+        return std::u16string(text);
+    lowered.resize(static_cast<std::size_t>(needed));
+    return lowered;
+}
+
 int collateIgnoringCase(std::u16string_view a, std::u16string_view b) {
     return sign(ucol_strcoll(caseBlindCollator(), a.data(), static_cast<int32_t>(a.size()),
                              b.data(), static_cast<int32_t>(b.size())));

@@ -1,7 +1,21 @@
 // The platform's own text and path conventions: UTF-8 byte strings and "/".
 #include "CodePage.h"
+#include "FileSystem.h"
 #include "PathSyntax.h"
+
+#include <climits>
+#include <unistd.h>
 
 CodePage systemCodePage() { return CodePage::utf8(); }
 
 PathSyntax systemPathSyntax() { return PathSyntax::posix(systemCodePage()); }
+
+std::string programFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    // Without /proc (a chroot) the current folder is the best guess left.
+    if (length <= 0 || length == static_cast<ssize_t>(sizeof path))
+        return systemPathSyntax().withTrailingDelimiter(currentFolder());
+    return std::string(
+        systemPathSyntax().pathPart(std::string_view(path, static_cast<std::size_t>(length))));
+}

@@ -202,3 +202,32 @@ void ListBox::DrawItem(int Index, const QRect& Rect, OwnerDrawState) {
     canvas().fillRect(Rect);
     canvas().textOut(Rect.left() + 2, Rect.top(), items_[Index]);
 }
+
+void ListBox::Click() {
+    if (OnClick)
+        OnClick(this);
+}
+
+// Clicks after the view has handled the event: it makes an item current before it selects
+// it, and Click must see the new selection. Focus alone can make the first item current
+// without selecting it, so the selection is compared as well.
+template <typename Handle> void ListBox::clickWhenMoved(Handle handle) {
+    const QPersistentModelIndex current = currentIndex();
+    const QItemSelection selection = selectionModel()->selection();
+    handle();
+    if (currentIndex().isValid() &&
+        (current != currentIndex() || selection != selectionModel()->selection()))
+        Click();
+}
+
+void ListBox::mousePressEvent(QMouseEvent* event) {
+    clickWhenMoved([&] { QListView::mousePressEvent(event); });
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* event) {
+    clickWhenMoved([&] { QListView::mouseMoveEvent(event); });
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event) {
+    clickWhenMoved([&] { QListView::keyPressEvent(event); });
+}

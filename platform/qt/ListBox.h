@@ -5,6 +5,7 @@
 
 #include <QListView>
 
+#include <functional>
 #include <memory>
 
 // What an item is, when the list box asks its owner to draw it.
@@ -26,6 +27,8 @@ class ListBox : public QListView, public EntryList {
     Q_PROPERTY(bool Sorted READ isSorted WRITE setSorted)
 
 public:
+    using TNotifyEvent = std::function<void(QObject* Sender)>;
+
     explicit ListBox(QWidget* parent = nullptr);
     ~ListBox() override;
 
@@ -59,7 +62,16 @@ public:
     // Draws item `index` on `canvas` as the control does when it paints.
     void paintItem(Canvas& canvas, int index, const QRect& rect, OwnerDrawState state);
 
+    // Run by Click; unassigned, nothing runs.
+    TNotifyEvent OnClick;
+
 protected:
+    // The user moved the selection with the mouse or the keyboard (a program's
+    // setItemIndex does not click); runs OnClick.
+    virtual void Click();
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Draws one item; the default draws its text.
     virtual void DrawItem(int Index, const QRect& Rect, OwnerDrawState State);
     // The surface that DrawItem draws on.
@@ -68,6 +80,10 @@ protected:
 private:
     class Model;
     class Delegate;
+
+    // Handles an input event as the view does, then clicks if it moved the current item or
+    // the selection.
+    template <typename Handle> void clickWhenMoved(Handle handle);
 
     StringList items_;
     std::unique_ptr<Model> model_;

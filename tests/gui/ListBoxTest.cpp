@@ -52,6 +52,22 @@ TEST_F(ListBoxTest, SelectionByIndexAndByClick) {
     EXPECT_EQ(listBox.itemIndex(), 2);
 }
 
+TEST_F(ListBoxTest, OnClickHearsTheUsersSelectionsOnly) {
+    fill(5);
+    settle();
+    std::vector<int> seen; // the selected index as each click sees it
+    listBox.OnClick = [&](QObject* sender) {
+        EXPECT_EQ(sender, &listBox);
+        seen.push_back(listBox.itemIndex());
+    };
+    listBox.setItemIndex(3);
+    const QRect second = listBox.visualRect(listBox.model()->index(1, 0));
+    QTest::mouseClick(listBox.viewport(), Qt::LeftButton, {}, second.center());
+    QTest::keyClick(&listBox, Qt::Key_Down);
+    listBox.setItemIndex(0);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
 TEST_F(ListBoxTest, SortedModeKeepsTheSelectedIndexAndDropsTheExtent) {
     listBox.items().append("c");
     listBox.items().append("a");

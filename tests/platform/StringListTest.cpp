@@ -105,4 +105,35 @@ TEST(StringListTest, AnUpdateIsToldAsOneReset) {
     EXPECT_EQ(list.lines(), (Lines{"a", "b", "c"}));
 }
 
+TEST(StringListTest, SortedModeCanIgnoreTextsEqualToOneHeld) {
+    // Appended all at once, then one by one into a list that a control shows.
+    const Lines texts = {"b.mp3", "A.mp3", "a.MP3", "ａ.mp3", "B.mp3", "a.mp3", "A.mp3"};
+    const Lines kept = {"A.mp3", "ａ.mp3", "b.mp3"}; // width is not case
+    StringList batch;
+    batch.setSorted(true);
+    batch.setDuplicatesIgnored(true);
+    for (const std::string& text : texts)
+        batch.append(text);
+    EXPECT_EQ(batch.lines(), kept);
+
+    StringList shown;
+    shown.setSorted(true);
+    shown.setDuplicatesIgnored(true);
+    RecordingObserver observer;
+    shown.setObserver(&observer);
+    for (const std::string& text : texts)
+        shown.append(text);
+    EXPECT_EQ(shown.lines(), kept);
+    batch.append("A.MP3"); // also against texts already merged
+    EXPECT_EQ(batch.lines(), kept);
+}
+
+TEST(StringListTest, UnsortedListsKeepDuplicatesInOrder) {
+    StringList list;
+    list.setDuplicatesIgnored(true);
+    for (const char* text : {"b", "a", "B", "b"})
+        list.append(text);
+    EXPECT_EQ(list.lines(), (Lines{"b", "a", "B", "b"}));
+}
+
 } // namespace

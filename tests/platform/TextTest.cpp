@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uloc.h>
 
 namespace {
 
@@ -18,6 +19,7 @@ TEST(TextTest, SameTextIgnoresCaseAndNothingElse) {
         {"ＡＢＣ", "ａｂｃ", true}, // full-width letters have case too
         {"Ärger", "äRGER", true},
         {"ΣΑΣ", "σας", true},
+        {"straße", "STRASSE", true}, // one character may fold to two
         {"ABC", "ＡＢＣ", false}, // full-width and half-width differ
         {"あ", "ア", false},       // hiragana and katakana differ
         {"ｱ", "ア", false},
@@ -34,6 +36,36 @@ TEST(TextTest, SameTextInCp932) {
     EXPECT_TRUE(sameText("\x82\x60", "\x82\x81", cp932)); // Ａ and ａ
     EXPECT_FALSE(sameText("\x82\xA0", "\x83\x41", cp932)); // あ and ア
     EXPECT_TRUE(sameText("C:\\\x83\x5C.MP3", "c:\\\x83\x5C.mp3", cp932));
+}
+
+TEST(TextTest, LowerCase) {
+    struct Case {
+        std::string text;
+        CodePage codePage;
+        std::string lowered;
+    };
+    const Case cases[] = {
+        {"*.MP3;*.Wav", utf8, "*.mp3;*.wav"},
+        {"ÄRGER ΣΑΣ", utf8, "ärger σας"},
+        {"ＡＢ", utf8, "ａｂ"},
+        // Unreadable bytes stay as they are, and become no "?".
+        {"A\xFF\xC3" "B", utf8, "a\xFF\xC3" "b"},
+        {"\x82\x60" "B", cp932, "\x82\x81" "b"}, // full-width Ａ
+        {"\x83\x41", cp932, "\x83\x41"},        // ア: its second byte "A" is no letter
+        {"\x83\x41Z\x83", cp932, "\x83\x41z\x83"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lowerCase(c.text, c.codePage), c.lowered) << testing::PrintToString(c.text);
+}
+
+TEST(TextTest, LowerCaseFollowsTheLocale) {
+    const std::string before = uloc_getDefault();
+    UErrorCode error = U_ZERO_ERROR;
+    uloc_setDefault("tr_TR", &error);
+    const std::string turkish = lowerCase("FILE.MIDI", utf8);
+    uloc_setDefault(before.c_str(), &error);
+    EXPECT_EQ(turkish, "fıle.mıdı");
+    EXPECT_EQ(lowerCase("İ", utf8), "i\u0307");
 }
 
 TEST(TextTest, ReplaceAllIgnoringCase) {

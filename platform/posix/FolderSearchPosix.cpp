@@ -1,0 +1,22 @@
+// The shell's folder search by name pattern, on a folder listing: Linux keeps no short
+// names, so the long name is the only one that can match.
+#include "FileSystem.h"
+#include "NamePattern.h"
+#include "PathSyntax.h"
+
+std::optional<std::vector<FolderEntry>> listMatching(const std::string& pathPattern) {
+    const PathSyntax syntax = systemPathSyntax();
+    const std::string_view pattern = syntax.namePart(pathPattern);
+    const std::string folder(syntax.pathPart(pathPattern));
+    auto listing = listFolder(folder.empty() ? "." : folder);
+    if (!listing)
+        return std::nullopt;
+    std::vector<FolderEntry> matching;
+    for (FolderEntry& entry : listing->entries) {
+        if (matchesNamePattern(entry.name, pattern, syntax.codePage()))
+            matching.push_back(std::move(entry));
+    }
+    if (matching.empty())
+        return std::nullopt;
+    return matching;
+}
