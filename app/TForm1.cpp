@@ -1,5 +1,6 @@
 #include "TForm1.h"
 
+#include "Application.h"
 #include "Canvas.h"
 #include "Drop.h"
 #include "FileSystem.h"
@@ -7,6 +8,7 @@
 #include "MessageBox.h"
 #include "Panel.h"
 #include "TextWidths.h"
+#include "Transfer.h"
 #include "ui_TForm1.h"
 
 #include <QCloseEvent>
@@ -19,7 +21,10 @@
 // The glyphs sit in a static library, whose resources are registered by hand.
 static void registerGlyphs() { Q_INIT_RESOURCE(app); }
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent)
+    , FolderDialog1(new TFolderDialog(this))
+    , ui(std::make_unique<Ui::TForm1>()) {
     registerGlyphs();
     ui->setupUi(this);
     setUpControls();
@@ -49,6 +54,7 @@ void TForm1::setUpControls() {
     anchorRight(ui->masklist);
     anchorRight(ui->ProgressBar1);
 
+    FolderDialog1->SetCaption("転送先を選択してください");
     SaveDialog1.DefaultExt = "m3u";
     SaveDialog1.Filter = "mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*";
     connectCommands();
@@ -62,6 +68,7 @@ void TForm1::connectCommands() {
     connect(ui->BitBtn4, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->BitBtn5, &QPushButton::clicked, this, &TForm1::Button6Click);
     connect(ui->BitBtn6, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui->BitBtn7, &QPushButton::clicked, this, &TForm1::Button8Click);
     connect(ui->BitBtn8, &QPushButton::clicked, this, &TForm1::Button7Click);
 }
 
@@ -137,6 +144,31 @@ void TForm1::Button4Click() {
                           ui->CheckBox3->isChecked());
         return;
     }
+}
+
+void TForm1::showProgress(int position) {
+    ui->ProgressBar1->setValue(position);
+    ui->ProgressBar1->repaint();
+    // Lets the caption and any uncovered part of the window be drawn; what the user does
+    // meanwhile waits until the copy is over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm1::Button8Click() {
+    if (!FolderDialog1->Execute())
+        return;
+    const StringList& entries = ui->FIListBox1->items();
+    if (entries.isEmpty())
+        return;
+    BusyScope busy(&waitCursor_);
+    setWindowTitle(QStringLiteral("ファイルをコピーしています"));
+    // The bar moves by whole steps and jumps to the end for the last file.
+    const int step = 100 / entries.count();
+    transferFiles(entries, FolderDialog1->Directory(), [&](int index, int count) {
+        showProgress(index == count - 1 ? 100 : ui->ProgressBar1->value() + step);
+    });
+    setWindowTitle(Application::title());
+    ui->ProgressBar1->setValue(0);
 }
 
 void TForm1::WMDropFiles(const std::vector<std::string>& paths) {

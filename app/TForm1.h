@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderDialog.h"
 #include "ListEditor.h"
 #include "SaveDialog.h"
 #include "WaitCursor.h"
@@ -34,12 +35,14 @@ public:
     void Button3Click();
     void Button6Click();
     void Button4Click();
+    void Button8Click();
     // Takes in the dropped paths, in order, and brings the window up to date.
     void WMDropFiles(const std::vector<std::string>& paths);
 
     Ui::TForm1& controls() { return *ui; }
     ListEditor& editor() { return *editor_; }
     SaveDialog SaveDialog1;
+    TFolderDialog* FolderDialog1;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,6 +57,8 @@ private:
     void showSortMode();
     void showCount();
     bool confirmOverwrite();
+    // Shows a step of the copy at once: the copy runs on the window's thread.
+    void showProgress(int position);
     // The scroll extent and count label, which follow the list.
     void refreshAfterDrop();
     int horizontalExtent() const;

@@ -1,3 +1,5 @@
+#include "FileSystem.h"
+#include "FolderBrowser.h"
 #include "MessageBox.h"
 #include "SaveDialog.h"
 #include "TForm1.h"
@@ -11,6 +13,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -388,6 +392,88 @@ TEST_F(TForm1CommandTest, AFileThatCannotBeCreatedIsReportedAndForgetsNothing) {
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].text, QString::fromStdString("ファイル " + temp / "missing/x.m3u" + " を作成できません."));
     EXPECT_EQ(form->editor().FListPath, "");
+}
+
+} // namespace
+
+namespace {
+
+class TForm1TransferTest : public TForm1CommandTest {
+protected:
+    void TearDown() override {
+        FolderBrowser::setOpenHook(nullptr);
+        TForm1CommandTest::TearDown();
+    }
+    // The user picks `folder` in the folder browser, or cancels it when there is none.
+    void pickFolder(std::optional<std::string> folder) {
+        FolderBrowser::setOpenHook([this, folder](FolderBrowser& browser) {
+            browserCaptions.push_back(browser.caption());
+            if (!folder) {
+                browser.reject();
+                return;
+            }
+            browser.selectFolder(*folder);
+            browser.accept();
+        });
+    }
+    // Each step of the bar, with the window's caption at that moment.
+    void watchProgress() {
+        QObject::connect(ui().ProgressBar1, &QProgressBar::valueChanged, form, [this](int value) {
+            steps.emplace_back(value, form->windowTitle());
+        });
+    }
+
+    std::vector<std::string> browserCaptions;
+    std::vector<std::pair<int, QString>> steps;
+};
+
+TEST_F(TForm1TransferTest, CopiesEveryListedFileIntoThePickedFolderWithProgress) {
+    const std::string a = temp.write("src/a.mp3", "A");
+    const std::string b = temp.write("src/b.mp3", "B");
+    const std::string sameName = temp.write("other/a.mp3", "other A");
+    const std::string target = temp.makeFolder("target");
+    fill({a, b, sameName});
+    pickFolder(target);
+    watchProgress();
+    click(ui().BitBtn7);
+
+    EXPECT_EQ(browserCaptions, std::vector<std::string>{"転送先を選択してください"});
+    const QString copying = "ファイルをコピーしています";
+    EXPECT_EQ(steps, (std::vector<std::pair<int, QString>>{
+                         {33, copying}, {66, copying}, {100, copying}, {0, "Kandrel"}}));
+    EXPECT_EQ(form->windowTitle(), "Kandrel");
+    EXPECT_EQ(readBytes(target + "/a.mp3"), "A"); // the second a.mp3 never replaces it
+    EXPECT_EQ(readBytes(target + "/b.mp3"), "B");
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TForm1TransferTest, ABareNameIsCopiedFromTheCurrentFolder) {
+    temp.write("lists/bare.wav", "bare");
+    const std::string target = temp.makeFolder("target");
+    fill({"bare.wav", "missing.wav"});
+    const std::string here = currentFolder();
+    ASSERT_EQ(::chdir((temp / "lists").c_str()), 0);
+    pickFolder(target);
+    click(ui().BitBtn7);
+    ASSERT_EQ(::chdir(here.c_str()), 0);
+    EXPECT_EQ(readBytes(target + "/bare.wav"), "bare");
+    EXPECT_FALSE(pathExists(target + "/missing.wav"));
+}
+
+TEST_F(TForm1TransferTest, CancellingOrAnEmptyListCopiesNothing) {
+    fill({temp.write("a.mp3")});
+    pickFolder(std::nullopt);
+    watchProgress();
+    click(ui().BitBtn7);
+    EXPECT_EQ(browserCaptions.size(), 1u);
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(form->windowTitle(), "Kandrel");
+
+    click(ui().BitBtn5);
+    pickFolder(temp.makeFolder("target"));
+    click(ui().BitBtn7);
+    EXPECT_EQ(browserCaptions.size(), 2u); // the browser shows all the same
+    EXPECT_TRUE(steps.empty());
 }
 
 } // namespace
