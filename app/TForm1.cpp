@@ -61,15 +61,19 @@ void TForm1::setUpControls() {
 }
 
 void TForm1::connectCommands() {
-    connect(ui->CheckBox1, &QCheckBox::toggled, this, &TForm1::CheckBox1Click);
-    connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-    connect(ui->BitBtn2, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(ui->BitBtn3, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(ui->BitBtn4, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(ui->BitBtn5, &QPushButton::clicked, this, &TForm1::Button6Click);
-    connect(ui->BitBtn6, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(ui->BitBtn7, &QPushButton::clicked, this, &TForm1::Button8Click);
-    connect(ui->BitBtn8, &QPushButton::clicked, this, &TForm1::Button7Click);
+    connect(ui->CheckBox1, &QCheckBox::toggled, this, [this] { handle(&TForm1::CheckBox1Click); });
+    const std::pair<QAbstractButton*, void (TForm1::*)()> commands[] = {
+        {ui->Button5, &TForm1::Button5Click}, {ui->BitBtn2, &TForm1::Button1Click},
+        {ui->BitBtn3, &TForm1::Button2Click}, {ui->BitBtn4, &TForm1::Button3Click},
+        {ui->BitBtn5, &TForm1::Button6Click}, {ui->BitBtn6, &TForm1::Button4Click},
+        {ui->BitBtn7, &TForm1::Button8Click}, {ui->BitBtn8, &TForm1::Button7Click},
+    };
+    for (const auto& [button, command] : commands)
+        connect(button, &QAbstractButton::clicked, this, [this, command] { handle(command); });
+}
+
+void TForm1::handle(void (TForm1::*command)()) {
+    Application::runHandler([&] { (this->*command)(); });
 }
 
 void TForm1::FormCreate() {
@@ -226,5 +230,6 @@ void TForm1::dragEnterEvent(QDragEnterEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
-    WMDropFiles(droppedPaths(*event->mimeData()));
+    const std::vector<std::string> paths = droppedPaths(*event->mimeData());
+    Application::runHandler([&] { WMDropFiles(paths); });
 }

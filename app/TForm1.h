@@ -53,6 +53,8 @@ protected:
 private:
     void setUpControls();
     void connectCommands();
+    // Runs a command as the handler of its control's event.
+    void handle(void (TForm1::*command)());
     // The sort button tells whether the list is kept sorted.
     void showSortMode();
     void showCount();

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 
+#include <exception>
 #include <string>
 
 // The application object. An exception that leaves an event handler is reported in a
-// modal error box under the application's title, and the program goes on.
+// modal error box under the application's title, and the program goes on. The program's
+// own handlers run through runHandler, so their exceptions never unwind through Qt, which
+// is not built to pass them on; notify catches whatever else gets that far.
 class Application : public QApplication {
     Q_OBJECT
 
@@ -20,6 +23,15 @@ public:
     // The report's text: the message, with "." after it when its last character sorts
     // after "." (letters, digits and every Japanese character).
     static std::string errorReportText(const std::string& message);
+
+    // Runs an event handler, reporting an exception that leaves it.
+    template <typename Handler> static void runHandler(Handler&& handler) {
+        try {
+            handler();
+        } catch (const std::exception& error) {
+            reportError(error.what());
+        }
+    }
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QPushButton>
 #include <QTest>
 
 #include <stdexcept>
@@ -30,10 +29,13 @@ TEST(ApplicationTest, ErrorReportTextEndsInAFullStopAfterLettersDigitsAndJapanes
         EXPECT_EQ(Application::errorReportText(c.message), c.text);
 }
 
-class ThrowingButton : public QPushButton {
+// Throws from its event handler, as a failing command does.
+class ThrowingObject : public QObject {
 public:
-    ThrowingButton() {
-        connect(this, &QPushButton::clicked, this, [] { throw std::runtime_error("ファイル x を作成できません"); });
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("ファイル x を作成できません");
+        return QObject::event(event);
     }
 };
 
@@ -43,10 +45,10 @@ TEST(ApplicationTest, AnExceptionFromAHandlerIsReportedAndTheProgramGoesOn) {
         shown.push_back(request);
         return 0;
     });
-    ThrowingButton button;
-    button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
+    ThrowingObject receiver;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &event);
+    Application::runHandler([] { throw std::runtime_error("ストリームへの書き込みエラー"); });
     MessageBoxes::setStandIn(nullptr);
 
     ASSERT_EQ(shown.size(), 2u);
@@ -54,6 +56,7 @@ TEST(ApplicationTest, AnExceptionFromAHandlerIsReportedAndTheProgramGoesOn) {
     EXPECT_EQ(shown[0].text, "ファイル x を作成できません.");
     EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
     EXPECT_EQ(shown[0].buttons, QStringList{"OK"});
+    EXPECT_EQ(shown[1].text, "ストリームへの書き込みエラー.");
 }
 
 } // namespace
