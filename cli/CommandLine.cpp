@@ -202,7 +202,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         const std::vector<std::string>& listed =
             options.namesOnly ? names : entries.items().lines();
         if (options.output)
-            WriteListFile(*options.output, linesToText(listed), options.utf16);
+            WriteListFile(*options.output, listed, options.utf16);
         else if (!options.copyTo)
             writeEntries(listed, out);
     } catch (const EStreamError& error) {

@@ -32,6 +32,33 @@ void WriteListFile(const std::string& path, std::string_view text, bool utf16,
         writeFileAtomically(path, text);
 }
 
+void WriteListFile(const std::string& path, const std::vector<std::string>& lines, bool utf16,
+                   const CodePage& codePage) {
+    // A piece ends after a CR LF, where a conversion of the whole text would start afresh
+    // too, so the pieces convert to the same bytes as the whole. Small pieces keep their
+    // buffers in the allocator's reuse rather than mapping fresh memory for each.
+    constexpr std::size_t pieceSize = 1 << 16;
+    AtomicFileWriter file(path);
+    if (utf16)
+        file.write(byteOrderMark);
+    std::string piece;
+    const auto writePiece = [&] {
+        if (utf16)
+            file.write(utf16ToLittleEndian(codePage.toUtf16(piece)));
+        else
+            file.write(piece);
+        piece.clear();
+    };
+    for (const std::string& line : lines) {
+        piece += line;
+        piece += "\r\n";
+        if (piece.size() >= pieceSize)
+            writePiece();
+    }
+    writePiece();
+    file.commit();
+}
+
 void ReadM3u(const std::string& path, StringList& lines, const CodePage& codePage) {
     lines.assign(m3uLines(readWholeFile(path), codePage));
 }

@@ -13,6 +13,11 @@
 void WriteListFile(const std::string& path, std::string_view text, bool utf16,
                    const CodePage& codePage = systemCodePage());
 
+// The same for `lines`, which are never joined into one text: a large list is written in
+// pieces.
+void WriteListFile(const std::string& path, const std::vector<std::string>& lines, bool utf16,
+                   const CodePage& codePage = systemCodePage());
+
 // Replaces `lines` by the lines of an .m3u file, which may be in either form.
 void ReadM3u(const std::string& path, StringList& lines,
              const CodePage& codePage = systemCodePage());

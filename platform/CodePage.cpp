@@ -1,5 +1,8 @@
 #include "CodePage.h"
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr char16_t replacementUnit = u'?';
@@ -38,13 +41,15 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos, char32_t&
 }
 
 std::u16string utf8ToUtf16(std::string_view text) {
-    std::u16string result;
-    result.reserve(text.size());
+    // No sequence gives more units than it has bytes, so the units are stored in place
+    // rather than appended one by one: whole list files pass through here.
+    std::u16string result(text.size(), u'\0');
+    std::size_t out = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         char32_t codePoint;
         const std::size_t length = utf8SequenceLength(text, pos, codePoint);
         if (length == 0) {
-            result += replacementUnit;
+            result[out++] = replacementUnit;
             ++pos;
             while (pos < text.size() && isContinuation(static_cast<unsigned char>(text[pos])))
                 ++pos;
@@ -52,13 +57,14 @@ std::u16string utf8ToUtf16(std::string_view text) {
         }
         if (codePoint >= 0x10000) {
             codePoint -= 0x10000;
-            result += static_cast<char16_t>(0xD800 + (codePoint >> 10));
-            result += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+            result[out++] = static_cast<char16_t>(0xD800 + (codePoint >> 10));
+            result[out++] = static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
         } else {
-            result += static_cast<char16_t>(codePoint);
+            result[out++] = static_cast<char16_t>(codePoint);
         }
         pos += length;
     }
+    result.resize(out);
     return result;
 }
 
@@ -151,6 +157,11 @@ std::u16string utf16FromLittleEndian(std::string_view bytes) {
 
 std::string utf16ToLittleEndian(std::u16string_view text) {
     std::string result(text.size() * 2, '\0');
+    // Here the units are already in that byte order.
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(result.data(), text.data(), result.size());
+        return result;
+    }
     for (std::size_t i = 0; i < text.size(); ++i) {
         result[2 * i] = static_cast<char>(text[i] & 0xFF);
         result[2 * i + 1] = static_cast<char>(text[i] >> 8);

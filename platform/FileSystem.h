@@ -19,6 +19,27 @@ std::string readWholeFile(const std::string& path);
 // write.
 void writeFileAtomically(const std::string& path, std::string_view bytes);
 
+// writeFileAtomically in pieces, for a file too large to be put together first: the file
+// is replaced only by commit(), and a writer destroyed before that removes its temporary
+// file. Throws as writeFileAtomically does: the constructor and commit() EFCreateError,
+// write() and commit() EWriteError.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+
+private:
+    std::string path_;
+    std::string target_;
+    std::string temporary_;
+    int fd_ = -1;
+};
+
 // The process's current folder.
 std::string currentFolder();
 

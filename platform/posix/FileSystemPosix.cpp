@@ -24,12 +24,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
-    // Closes now, reporting whether the last writes made it.
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
@@ -86,32 +80,56 @@ std::string readWholeFile(const std::string& path) {
     }
 }
 
-void writeFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::string target = resolveLink(path);
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + "." + name + ".XXXXXX";
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.get() < 0)
+AtomicFileWriter::AtomicFileWriter(const std::string& path)
+    : path_(path)
+    , target_(resolveLink(path)) {
+    const std::size_t slash = target_.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    temporary_ = folder + "." + name + ".XXXXXX";
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0)
         throw EFCreateError(path);
 
     struct stat existing;
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    ::fchmod(file.get(), replacing ? existing.st_mode & 07777 : newFileMode());
-    if (replacing && ::fchown(file.get(), existing.st_uid, existing.st_gid) != 0) {
+    const bool replacing = ::stat(target_.c_str(), &existing) == 0;
+    ::fchmod(fd_, replacing ? existing.st_mode & 07777 : newFileMode());
+    if (replacing && ::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
         // Another owner cannot be given away by an ordinary user; the file stays ours.
     }
-    const bool written = writeAll(file.get(), bytes) && ::fdatasync(file.get()) == 0;
-    const bool closed = file.close();
-    if (!written || !closed) {
-        ::unlink(temporary.c_str());
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+    }
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+    if (!writeAll(fd_, bytes))
+        throw EWriteError();
+}
+
+void AtomicFileWriter::commit() {
+    const bool synced = ::fdatasync(fd_) == 0;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 || !synced) {
+        ::unlink(temporary_.c_str());
         throw EWriteError();
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        throw EFCreateError(path);
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        ::unlink(temporary_.c_str());
+        throw EFCreateError(path_);
     }
+}
+
+void writeFileAtomically(const std::string& path, std::string_view bytes) {
+    AtomicFileWriter file(path);
+    file.write(bytes);
+    file.commit();
 }
 
 std::string currentFolder() {

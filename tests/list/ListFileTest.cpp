@@ -1,6 +1,7 @@
 #include "FileErrors.h"
 #include "ListFile.h"
 #include "TempFolder.h"
+#include "Text.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +86,24 @@ TEST(ListFileTest, WhatIsWrittenReadsBack) {
         StringList lines;
         ReadM3u(temp / "list.m3u", lines, utf8);
         EXPECT_EQ(lines.lines(), entries);
+    }
+}
+
+TEST(ListFileTest, LinesAreWrittenAsTheirJoinedText) {
+    // Enough lines for several pieces, with characters of two UTF-16 units and bytes that
+    // UTF-16 cannot hold.
+    Lines many;
+    for (int i = 0; i < 20000; ++i)
+        many.push_back("/音楽/曲 " + std::to_string(i) + (i % 7 == 0 ? "\xFF.mp3" : "🎵.wav"));
+    many.push_back("");
+    TempFolder temp;
+    for (const Lines& lines : {many, Lines{}}) {
+        for (const bool utf16 : {false, true}) {
+            WriteListFile(temp / "joined.m3u", linesToText(lines), utf16, utf8);
+            WriteListFile(temp / "lines.m3u", lines, utf16, utf8);
+            EXPECT_EQ(readBytes(temp / "lines.m3u"), readBytes(temp / "joined.m3u"))
+                << lines.size() << " lines, utf16 " << utf16;
+        }
     }
 }
 

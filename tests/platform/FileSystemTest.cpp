@@ -118,6 +118,24 @@ TEST(FileSystemTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
 }
 
+TEST(FileSystemTest, AWriterPutsItsPiecesInPlaceOnlyOnCommit) {
+    TempFolder temp;
+    const std::string file = temp.write("list.m3u", "old");
+    {
+        AtomicFileWriter abandoned(file);
+        abandoned.write("new");
+    }
+    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+
+    AtomicFileWriter writer(file);
+    writer.write("n");
+    writer.write("ew");
+    writer.commit();
+    EXPECT_EQ(readBytes(file), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
+}
+
 TEST(FileSystemTest, AFileThatCannotBeCreatedIsReported) {
     TempFolder temp;
     const std::string folder = temp.makeFolder("taken");
