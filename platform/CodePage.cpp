@@ -40,7 +40,7 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos, char32_t&
     return length;
 }
 
-std::u16string utf8ToUtf16(std::string_view text) {
+std::u16string utf8ToUtf16(std::string_view text, bool keepMalformedBytes) {
     // No sequence gives more units than it has bytes, so the units are stored in place
     // rather than appended one by one: whole list files pass through here.
     std::u16string result(text.size(), u'\0');
@@ -49,10 +49,13 @@ std::u16string utf8ToUtf16(std::string_view text) {
         char32_t codePoint;
         const std::size_t length = utf8SequenceLength(text, pos, codePoint);
         if (length == 0) {
-            result[out++] = replacementUnit;
-            ++pos;
+            const std::size_t start = pos++;
             while (pos < text.size() && isContinuation(static_cast<unsigned char>(text[pos])))
                 ++pos;
+            if (!keepMalformedBytes)
+                result[out++] = replacementUnit;
+            for (std::size_t i = start; keepMalformedBytes && i < pos; ++i)
+                result[out++] = static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(text[i]));
             continue;
         }
         if (codePoint >= 0x10000) {
@@ -135,7 +138,11 @@ bool CodePage::startsCharacter(std::string_view text, std::size_t pos) const {
 }
 
 std::u16string CodePage::toUtf16(std::string_view text) const {
-    return id_ == Id::Cp932 ? cp932ToUtf16(text) : utf8ToUtf16(text);
+    return id_ == Id::Cp932 ? cp932ToUtf16(text) : utf8ToUtf16(text, false);
+}
+
+std::u16string CodePage::toComparableUtf16(std::string_view text) const {
+    return id_ == Id::Cp932 ? cp932ToUtf16(text, true) : utf8ToUtf16(text, true);
 }
 
 std::string CodePage::fromUtf16(std::u16string_view text) const {

@@ -33,6 +33,10 @@ public:
     // Conversions over the whole text. What the target cannot hold, and malformed input,
     // become "?".
     std::u16string toUtf16(std::string_view text) const;
+    // As toUtf16, but each malformed byte becomes a lone surrogate of its own (U+DC00 plus
+    // the byte), so that texts which differ only in bytes that are no characters compare
+    // different.
+    std::u16string toComparableUtf16(std::string_view text) const;
     std::string fromUtf16(std::u16string_view text) const;
 
 private:
@@ -49,5 +53,5 @@ std::u16string utf16FromLittleEndian(std::string_view bytes);
 std::string utf16ToLittleEndian(std::u16string_view text);
 
 // The two conversions that depend on the text services (ICU here).
-std::u16string cp932ToUtf16(std::string_view text);
+std::u16string cp932ToUtf16(std::string_view text, bool keepMalformedBytes = false);
 std::string cp932FromUtf16(std::u16string_view text);

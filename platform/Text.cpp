@@ -26,7 +26,7 @@ bool sameText(std::string_view a, std::string_view b, const CodePage& codePage) 
                std::equal(a.begin(), a.end(), b.begin(),
                           [](char x, char y) { return asciiLower(x) == asciiLower(y); });
     }
-    return caseFoldedEqual(codePage.toUtf16(a), codePage.toUtf16(b));
+    return caseFoldedEqual(codePage.toComparableUtf16(a), codePage.toComparableUtf16(b));
 }
 
 std::string replaceAllIgnoreCase(std::string_view text, std::string_view pattern,

@@ -23,6 +23,17 @@ void toUnicodeQuestionMark(const void*, UConverterToUnicodeArgs* args, const cha
     ucnv_cbToUWriteUChars(args, &questionMark, 1, 0, error);
 }
 
+void toUnicodeKeepingBytes(const void*, UConverterToUnicodeArgs* args, const char* bytes,
+                           int32_t length, UConverterCallbackReason reason, UErrorCode* error) {
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *error = U_ZERO_ERROR;
+    for (int32_t i = 0; i < length && U_SUCCESS(*error); ++i) {
+        const auto unit = static_cast<UChar>(0xDC00 + static_cast<unsigned char>(bytes[i]));
+        ucnv_cbToUWriteUChars(args, &unit, 1, 0, error);
+    }
+}
+
 // ICU's own substitution drops default-ignorable characters (U+FEFF, U+200B) without a
 // trace; they must become "?" like anything else the code page lacks.
 void fromUnicodeQuestionMark(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t,
@@ -33,12 +44,14 @@ void fromUnicodeQuestionMark(const void*, UConverterFromUnicodeArgs* args, const
     ucnv_cbFromUWriteBytes(args, "?", 1, 0, error);
 }
 
-Converter openCp932() {
+Converter openCp932(bool keepMalformedBytes = false) {
     UErrorCode error = U_ZERO_ERROR;
     Converter converter(ucnv_open("windows-932", &error));
     if (U_FAILURE(error))
         return nullptr;
-    ucnv_setToUCallBack(converter.get(), toUnicodeQuestionMark, nullptr, nullptr, nullptr, &error);
+    ucnv_setToUCallBack(converter.get(),
+                        keepMalformedBytes ? toUnicodeKeepingBytes : toUnicodeQuestionMark, nullptr,
+                        nullptr, nullptr, &error);
     ucnv_setFromUCallBack(converter.get(), fromUnicodeQuestionMark, nullptr, nullptr, nullptr,
                           &error);
     return converter;
@@ -46,8 +59,8 @@ Converter openCp932() {
 
 } // namespace
 
-std::u16string cp932ToUtf16(std::string_view text) {
-    Converter converter = openCp932();
+std::u16string cp932ToUtf16(std::string_view text, bool keepMalformedBytes) {
+    Converter converter = openCp932(keepMalformedBytes);
     if (!converter || text.empty())
         return {};
     std::u16string result(text.size(), u'\0');

@@ -27,6 +27,9 @@ TEST(TextTest, SameTextIgnoresCaseAndNothingElse) {
         {"*.mp3", "*.mp3 ", false},
         {"", "", true},
         {"a\xFF", "A\xFF", true}, // undecodable bytes compare as themselves
+        {"a\xFF", "a\xFE", false},
+        {"\xFF", "?", false},
+        {"\xE3\x81", "\xE3\x82", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sameText(c.a, c.b, utf8), c.same) << c.a << " / " << c.b;
@@ -36,6 +39,7 @@ TEST(TextTest, SameTextInCp932) {
     EXPECT_TRUE(sameText("\x82\x60", "\x82\x81", cp932)); // Ａ and ａ
     EXPECT_FALSE(sameText("\x82\xA0", "\x83\x41", cp932)); // あ and ア
     EXPECT_TRUE(sameText("C:\\\x83\x5C.MP3", "c:\\\x83\x5C.mp3", cp932));
+    EXPECT_FALSE(sameText("a\x83", "a\x84", cp932)); // lead bytes without their second byte
 }
 
 TEST(TextTest, LowerCase) {
