@@ -40,8 +40,10 @@ private:
     int fd_ = -1;
 };
 
-// The process's current folder.
+// The process's current folder, and a change of it; false when the folder cannot be
+// entered.
 std::string currentFolder();
+bool setCurrentFolder(const std::string& path);
 
 // Whether `path` names a folder (following links) or something that is not one.
 bool isFolder(const std::string& path);

@@ -143,6 +143,8 @@ std::string currentFolder() {
     return folder;
 }
 
+bool setCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+
 bool isFolder(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

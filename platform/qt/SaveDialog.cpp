@@ -2,11 +2,10 @@
 
 #include "Application.h"
 #include "Canvas.h"
+#include "FileSystem.h"
 #include "PathSyntax.h"
 
 #include <QFileDialog>
-
-#include <unistd.h>
 
 namespace {
 
@@ -57,8 +56,7 @@ bool SaveDialog::Execute(QWidget* parent) {
     // As the desktop's own save dialog does: list entries saved as bare names are then
     // found beside the list.
     const std::string folder(syntax.pathPart(FileName));
-    if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
-        // The current folder stays where it was.
-    }
+    if (!folder.empty())
+        setCurrentFolder(folder);
     return true;
 }

@@ -382,6 +382,8 @@ TEST_F(TForm1CommandTest, NamesOnlyStripsTheFileNotTheList) {
     }
     EXPECT_EQ(opened.at(0).first, temp / "Audio");
     EXPECT_EQ(entries(), std::vector<std::string>{a});
+    // As the desktop's save dialog does, so that the names are found beside the list.
+    EXPECT_EQ(currentFolder(), temp.path());
 }
 
 TEST_F(TForm1CommandTest, AFileThatCannotBeCreatedIsReportedAndForgetsNothing) {
