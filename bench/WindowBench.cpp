@@ -77,8 +77,7 @@ void timeDrop(TForm1& form, const std::string& folder, bool sorted, const char* 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application::preferOffscreenPlatform();
     Application application(argc, argv);
     Application::setTitle(QStringLiteral("Kandrel"));
 

@@ -26,8 +26,7 @@ void makeSample(const QString& folder) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application::preferOffscreenPlatform();
     Application application(argc, argv);
     Application::setTitle(QStringLiteral("Kandrel"));
     if (argc < 2) {

@@ -15,6 +15,11 @@ QString& applicationTitle() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
+void Application::preferOffscreenPlatform() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 QString Application::title() { return applicationTitle(); }
 
 void Application::setTitle(const QString& title) {

@@ -15,6 +15,10 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
 
+    // For programs that draw without a display (tests, tools, benchmarks): the offscreen
+    // platform, unless another is chosen. Call before the application object is made.
+    static void preferOffscreenPlatform();
+
     static QString title();
     static void setTitle(const QString& title);
 

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Application::preferOffscreenPlatform();
     testing::InitGoogleTest(&argc, argv);
     Application application(argc, argv);
     Application::setTitle(QStringLiteral("Kandrel"));
