@@ -11,15 +11,17 @@
 #include "Transfer.h"
 #include "ui_TForm1.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 
-#include <algorithm>
-
 // The glyphs sit in a static library, whose resources are registered by hand.
-static void registerGlyphs() { Q_INIT_RESOURCE(app); }
+static void registerGlyphs() {
+    Q_INIT_RESOURCE(app);
+}
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
@@ -81,20 +83,30 @@ void TForm1::FormCreate() {
     editor_->setBusyIndicator(&waitCursor_);
 }
 
-void TForm1::FormShow() { setAcceptDrops(true); }
+void TForm1::FormShow() {
+    setAcceptDrops(true);
+}
 
-void TForm1::FormClose() { editor_.reset(); }
+void TForm1::FormClose() {
+    editor_.reset();
+}
 
-void TForm1::CheckBox1Click() { ui->FIListBox1->SetShowExtention(ui->CheckBox1->isChecked()); }
+void TForm1::CheckBox1Click() {
+    ui->FIListBox1->SetShowExtention(ui->CheckBox1->isChecked());
+}
 
-void TForm1::Button7Click() { close(); }
+void TForm1::Button7Click() {
+    close();
+}
 
 void TForm1::showSortMode() {
     ui->Button5->setText(ui->FIListBox1->isSorted() ? QStringLiteral(" 指定順 ")
                                                     : QStringLiteral(" 名前順 "));
 }
 
-void TForm1::showCount() { ui->Label1->setText(displayText(editor_->CountText())); }
+void TForm1::showCount() {
+    ui->Label1->setText(displayText(editor_->CountText()));
+}
 
 void TForm1::Button5Click() {
     editor_->ToggleSorted();

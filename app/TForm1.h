@@ -5,11 +5,11 @@
 #include "SaveDialog.h"
 #include "WaitCursor.h"
 
-#include <QWidget>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <QWidget>
 
 namespace Ui {
 class TForm1;

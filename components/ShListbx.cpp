@@ -9,7 +9,8 @@ constexpr QSize shellIconSize(16, 16);
 constexpr std::string_view driveSuffix = ") ﾄﾞﾗｲﾌﾞ";
 } // namespace
 
-TCustomShellListBox::TCustomShellListBox(QWidget* parent) : ListBox(parent) {
+TCustomShellListBox::TCustomShellListBox(QWidget* parent)
+    : ListBox(parent) {
     setItemHeight(17);
 }
 
@@ -20,14 +21,22 @@ void TCustomShellListBox::setDisplay(bool& setting, bool value) {
     viewport()->update();
 }
 
-void TCustomShellListBox::SetShowExtention(bool value) { setDisplay(FShowExtention, value); }
-void TCustomShellListBox::SetShowFullPath(bool value) { setDisplay(FShowFullPath, value); }
-void TCustomShellListBox::SetShowIcon(bool value) { setDisplay(FShowIcon, value); }
+void TCustomShellListBox::SetShowExtention(bool value) {
+    setDisplay(FShowExtention, value);
+}
+void TCustomShellListBox::SetShowFullPath(bool value) {
+    setDisplay(FShowFullPath, value);
+}
+void TCustomShellListBox::SetShowIcon(bool value) {
+    setDisplay(FShowIcon, value);
+}
 void TCustomShellListBox::SetShowUnexistFileIcon(bool value) {
     setDisplay(FShowUnexistFileIcon, value);
 }
 
-void TCustomShellListBox::SelectAll() { selectItemRange(0, items().count() - 1); }
+void TCustomShellListBox::SelectAll() {
+    selectItemRange(0, items().count() - 1);
+}
 
 std::string TCustomShellListBox::ItemText(const std::string& entry) const {
     if (FShowFullPath)
@@ -72,7 +81,10 @@ std::vector<std::string> splitMask(std::string_view mask) {
 
 } // namespace
 
-TShellListBox::TShellListBox(QWidget* parent) : TCustomShellListBox(parent) { setSorted(true); }
+TShellListBox::TShellListBox(QWidget* parent)
+    : TCustomShellListBox(parent) {
+    setSorted(true);
+}
 
 void TShellListBox::SetDirectory(const std::string& value) {
     FDirectory = value.empty() ? value : pathSyntax_.withTrailingDelimiter(value);
@@ -113,7 +125,9 @@ TShellListBox::findMatching(const std::string& pathPattern) {
     return listMatching(pathPattern);
 }
 
-void TShellListBox::Loaded() { Update(); }
+void TShellListBox::Loaded() {
+    Update();
+}
 
 void TShellListBox::Click() {
     const int index = itemIndex();
@@ -123,7 +137,15 @@ void TShellListBox::Click() {
         OnChange(this);
 }
 
-QString TShellListBox::directoryProperty() const { return displayText(FDirectory); }
-void TShellListBox::setDirectoryProperty(const QString& value) { SetDirectory(systemText(value)); }
-QString TShellListBox::maskProperty() const { return displayText(FMask); }
-void TShellListBox::setMaskProperty(const QString& value) { SetMask(systemText(value)); }
+QString TShellListBox::directoryProperty() const {
+    return displayText(FDirectory);
+}
+void TShellListBox::setDirectoryProperty(const QString& value) {
+    SetDirectory(systemText(value));
+}
+QString TShellListBox::maskProperty() const {
+    return displayText(FMask);
+}
+void TShellListBox::setMaskProperty(const QString& value) {
+    SetMask(systemText(value));
+}

@@ -62,9 +62,10 @@ int ListEditor::FilterHits(std::string_view path) {
     if (!FMaskList.isEmpty() && FMaskList[0] == allFiles)
         return 1;
     const auto& masks = FMaskList.lines();
-    return static_cast<int>(std::count_if(masks.begin(), masks.end(), [this](const std::string& mask) {
-        return sameText(mask, FExtKey, syntax_.codePage());
-    }));
+    return static_cast<int>(
+        std::count_if(masks.begin(), masks.end(), [this](const std::string& mask) {
+            return sameText(mask, FExtKey, syntax_.codePage());
+        }));
 }
 
 std::string ListEditor::CountText() const {
@@ -116,9 +117,13 @@ bool ListEditor::moveSelected(int offset) {
     return true;
 }
 
-bool ListEditor::MoveUp() { return moveSelected(-1); }
+bool ListEditor::MoveUp() {
+    return moveSelected(-1);
+}
 
-bool ListEditor::MoveDown() { return moveSelected(1); }
+bool ListEditor::MoveDown() {
+    return moveSelected(1);
+}
 
 void ListEditor::DeleteSelected() {
     entries_.items().remove(entries_.itemIndex());

@@ -21,7 +21,8 @@ std::vector<std::string> m3uLines(std::string bytes, const CodePage& codePage) {
     if (!utf16)
         return textToLines(bytes);
     bytes.append(2, '\0');
-    return textToLines(codePage.fromUtf16(utf16FromLittleEndian(std::string_view(bytes).substr(2))));
+    return textToLines(
+        codePage.fromUtf16(utf16FromLittleEndian(std::string_view(bytes).substr(2))));
 }
 
 void WriteListFile(const std::string& path, std::string_view text, bool utf16,

@@ -12,7 +12,8 @@ public:
 // Keeps an indicator, if there is one, on for a scope.
 class BusyScope {
 public:
-    explicit BusyScope(BusyIndicator* indicator) : indicator_(indicator) {
+    explicit BusyScope(BusyIndicator* indicator)
+        : indicator_(indicator) {
         if (indicator_)
             indicator_->begin();
     }

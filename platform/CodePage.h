@@ -40,7 +40,8 @@ public:
     std::string fromUtf16(std::u16string_view text) const;
 
 private:
-    explicit CodePage(Id id) : id_(id) {}
+    explicit CodePage(Id id)
+        : id_(id) {}
 
     Id id_;
 };

@@ -12,7 +12,8 @@ public:
 
 class EFOpenError : public EStreamError {
 public:
-    explicit EFOpenError(const std::string& path) : EStreamError("ファイル " + path + " は開けません") {}
+    explicit EFOpenError(const std::string& path)
+        : EStreamError("ファイル " + path + " は開けません") {}
 };
 
 class EFCreateError : public EStreamError {
@@ -23,10 +24,12 @@ public:
 
 class EReadError : public EStreamError {
 public:
-    EReadError() : EStreamError("ストリームからの読み込みエラー") {}
+    EReadError()
+        : EStreamError("ストリームからの読み込みエラー") {}
 };
 
 class EWriteError : public EStreamError {
 public:
-    EWriteError() : EStreamError("ストリームへの書き込みエラー") {}
+    EWriteError()
+        : EStreamError("ストリームへの書き込みエラー") {}
 };

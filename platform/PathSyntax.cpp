@@ -50,9 +50,9 @@ std::string_view PathSyntax::directory(std::string_view path) const {
     const std::size_t delimiter = lastDelimiter(path);
     if (delimiter == npos)
         return {};
-    const bool keep = path[delimiter] == ':' || delimiter == 0 ||
-                      (isDelimiterByte(path[delimiter - 1]) &&
-                       codePage_.startsCharacter(path, delimiter - 1));
+    const bool keep =
+        path[delimiter] == ':' || delimiter == 0 ||
+        (isDelimiterByte(path[delimiter - 1]) && codePage_.startsCharacter(path, delimiter - 1));
     return path.substr(0, keep ? delimiter + 1 : delimiter);
 }
 

@@ -32,9 +32,13 @@ public:
     std::string withTrailingDelimiter(std::string_view path) const;
 
 private:
-    PathSyntax(CodePage codePage, bool windows) : codePage_(codePage), windows_(windows) {}
+    PathSyntax(CodePage codePage, bool windows)
+        : codePage_(codePage)
+        , windows_(windows) {}
 
-    bool isDelimiterByte(char byte) const { return byte == '/' ? !windows_ : windows_ && (byte == '\\' || byte == ':'); }
+    bool isDelimiterByte(char byte) const {
+        return byte == '/' ? !windows_ : windows_ && (byte == '\\' || byte == ':');
+    }
     // Index of the last delimiter character, or npos.
     std::size_t lastDelimiter(std::string_view path) const;
     // Index of the last character start holding `byte` at or after `from`, or npos.

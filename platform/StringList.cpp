@@ -88,7 +88,9 @@ template <typename Edit> void StringList::change(Change change, Edit edit) {
         observer_->changed(change);
 }
 
-int StringList::count() const { return static_cast<int>(items_.size()); }
+int StringList::count() const {
+    return static_cast<int>(items_.size());
+}
 
 const std::string& StringList::operator[](int index) const {
     mergePending();
@@ -184,7 +186,9 @@ void StringList::setSorted(bool sorted) {
     });
 }
 
-std::string StringList::text() const { return linesToText(lines()); }
+std::string StringList::text() const {
+    return linesToText(lines());
+}
 
 void StringList::beginUpdate() {
     if (updateDepth_++ == 0 && observer_)

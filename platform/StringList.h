@@ -34,7 +34,8 @@ public:
         virtual void changed(const Change& change) = 0;
     };
 
-    explicit StringList(CodePage codePage = systemCodePage()) : codePage_(codePage) {}
+    explicit StringList(CodePage codePage = systemCodePage())
+        : codePage_(codePage) {}
 
     int count() const;
     bool isEmpty() const { return items_.empty(); }
@@ -93,7 +94,10 @@ private:
 // Holds a list's update open for a scope, so that an exception still closes it.
 class StringListUpdate {
 public:
-    explicit StringListUpdate(StringList& list) : list_(list) { list_.beginUpdate(); }
+    explicit StringListUpdate(StringList& list)
+        : list_(list) {
+        list_.beginUpdate();
+    }
     ~StringListUpdate() { list_.endUpdate(); }
     StringListUpdate(const StringListUpdate&) = delete;
     StringListUpdate& operator=(const StringListUpdate&) = delete;

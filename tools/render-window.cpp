@@ -3,18 +3,28 @@
 #include "Application.h"
 #include "TForm1.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdio>
-
 namespace {
 
 void makeSample(const QString& folder) {
-    const char* names[] = {"01 序曲.mp3", "02 Morning Song.mp3", "03 夜想曲.wav", "04 Interlude.mid",
-                           "Live at the Hall (2019).wma", "holiday.jpg", "sunset.PNG", "clip.avi",
-                           "movie.mpg", "notes.txt", "readme", "アルバム一覧.m3u", "cover.bmp",
+    const char* names[] = {"01 序曲.mp3",
+                           "02 Morning Song.mp3",
+                           "03 夜想曲.wav",
+                           "04 Interlude.mid",
+                           "Live at the Hall (2019).wma",
+                           "holiday.jpg",
+                           "sunset.PNG",
+                           "clip.avi",
+                           "movie.mpg",
+                           "notes.txt",
+                           "readme",
+                           "アルバム一覧.m3u",
+                           "cover.bmp",
                            "a-very-long-file-name-that-needs-the-horizontal-scroll-bar.mp3"};
     QDir().mkpath(folder);
     for (const char* name : names) {

@@ -2,10 +2,10 @@
 // cannot be converted, as the Windows conversion does with its default settings.
 #include "CodePage.h"
 
+#include <memory>
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
-
-#include <memory>
 
 namespace {
 
@@ -65,9 +65,9 @@ std::u16string cp932ToUtf16(std::string_view text, bool keepMalformedBytes) {
         return {};
     std::u16string result(text.size(), u'\0');
     UErrorCode error = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter.get(), result.data(),
-                                         static_cast<int32_t>(result.size()), text.data(),
-                                         static_cast<int32_t>(text.size()), &error);
+    const int32_t length =
+        ucnv_toUChars(converter.get(), result.data(), static_cast<int32_t>(result.size()),
+                      text.data(), static_cast<int32_t>(text.size()), &error);
     result.resize(U_SUCCESS(error) ? static_cast<std::size_t>(length) : 0);
     return result;
 }
@@ -78,9 +78,9 @@ std::string cp932FromUtf16(std::u16string_view text) {
         return {};
     std::string result(text.size() * 2, '\0');
     UErrorCode error = U_ZERO_ERROR;
-    const int32_t length = ucnv_fromUChars(converter.get(), result.data(),
-                                           static_cast<int32_t>(result.size()), text.data(),
-                                           static_cast<int32_t>(text.size()), &error);
+    const int32_t length =
+        ucnv_fromUChars(converter.get(), result.data(), static_cast<int32_t>(result.size()),
+                        text.data(), static_cast<int32_t>(text.size()), &error);
     result.resize(U_SUCCESS(error) ? static_cast<std::size_t>(length) : 0);
     return result;
 }

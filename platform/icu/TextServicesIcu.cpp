@@ -1,17 +1,18 @@
 #include "TextServices.h"
 
+#include <cstring>
+
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>
 #include <unicode/ustring.h>
-
-#include <cstring>
 
 namespace {
 
 uint32_t foldOptions() {
     // Turkish and Azerbaijani fold the dotted and dotless i apart.
     const char* language = uloc_getDefault();
-    const bool turkic = std::strncmp(language, "tr", 2) == 0 || std::strncmp(language, "az", 2) == 0;
+    const bool turkic =
+        std::strncmp(language, "tr", 2) == 0 || std::strncmp(language, "az", 2) == 0;
     return turkic ? U_FOLD_CASE_EXCLUDE_SPECIAL_I : U_FOLD_CASE_DEFAULT;
 }
 
@@ -38,15 +39,16 @@ UCollator* caseBlindCollator() {
     return collator;
 }
 
-int sign(UCollationResult result) { return result == UCOL_LESS ? -1 : result == UCOL_GREATER; }
+int sign(UCollationResult result) {
+    return result == UCOL_LESS ? -1 : result == UCOL_GREATER;
+}
 
 } // namespace
 
 bool caseFoldedEqual(std::u16string_view a, std::u16string_view b) {
     UErrorCode error = U_ZERO_ERROR;
-    const int32_t order =
-        u_strCaseCompare(a.data(), static_cast<int32_t>(a.size()), b.data(),
-                         static_cast<int32_t>(b.size()), foldOptions(), &error);
+    const int32_t order = u_strCaseCompare(a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                           static_cast<int32_t>(b.size()), foldOptions(), &error);
     return U_SUCCESS(error) && order == 0;
 }
 

@@ -1,6 +1,5 @@
-#include "FileSystem.h"
-
 #include "FileErrors.h"
+#include "FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,7 +15,8 @@ namespace {
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd)
+        : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0)
             ::close(fd_);
@@ -56,7 +56,9 @@ std::string resolveLink(const std::string& path) {
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 }
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 } // namespace
 
@@ -143,7 +145,9 @@ std::string currentFolder() {
     return folder;
 }
 
-bool setCurrentFolder(const std::string& path) { return ::chdir(path.c_str()) == 0; }
+bool setCurrentFolder(const std::string& path) {
+    return ::chdir(path.c_str()) == 0;
+}
 
 bool isFolder(const std::string& path) {
     struct stat info;
@@ -269,7 +273,8 @@ std::optional<FolderListing> listFolder(const std::string& path) {
     struct stat info;
     const int fd = ::dirfd(folder);
     if (::fstat(fd, &info) == 0)
-        listing.id = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+        listing.id = {static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino)};
     while (const dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
@@ -280,7 +285,8 @@ std::optional<FolderListing> listFolder(const std::string& path) {
         listing.entries.push_back({std::string(name), folderEntry});
     }
     ::closedir(folder);
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [](const FolderEntry& a, const FolderEntry& b) { return folderOrderLess(a.name, b.name); });
+    std::sort(
+        listing.entries.begin(), listing.entries.end(),
+        [](const FolderEntry& a, const FolderEntry& b) { return folderOrderLess(a.name, b.name); });
     return listing;
 }

@@ -6,9 +6,13 @@
 #include <climits>
 #include <unistd.h>
 
-CodePage systemCodePage() { return CodePage::utf8(); }
+CodePage systemCodePage() {
+    return CodePage::utf8();
+}
 
-PathSyntax systemPathSyntax() { return PathSyntax::posix(systemCodePage()); }
+PathSyntax systemPathSyntax() {
+    return PathSyntax::posix(systemCodePage());
+}
 
 std::string programFolder() {
     char path[PATH_MAX];

@@ -1,7 +1,7 @@
 #include "Application.h"
 
-#include "CodePage.h"
 #include "Canvas.h"
+#include "CodePage.h"
 #include "MessageBox.h"
 
 #include <exception>
@@ -13,14 +13,17 @@ QString& applicationTitle() {
 }
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv) {}
 
 void Application::preferOffscreenPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-QString Application::title() { return applicationTitle(); }
+QString Application::title() {
+    return applicationTitle();
+}
 
 void Application::setTitle(const QString& title) {
     applicationTitle() = title;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QApplication>
-
 #include <exception>
 #include <string>
+
+#include <QApplication>
 
 // The application object. An exception that leaves an event handler is reported in a
 // modal error box under the application's title, and the program goes on. The program's

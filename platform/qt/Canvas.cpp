@@ -13,7 +13,9 @@ std::string systemText(const QString& text) {
     return systemCodePage().fromUtf16(text.toStdU16String());
 }
 
-void PainterCanvas::fillRect(const QRect& rect) { painter_.fillRect(rect, brushColor); }
+void PainterCanvas::fillRect(const QRect& rect) {
+    painter_.fillRect(rect, brushColor);
+}
 
 void PainterCanvas::textOut(int x, int y, const std::string& text) {
     const QString shown = displayText(text);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <string>
+
 #include <QColor>
 #include <QFont>
 #include <QIcon>
 #include <QRect>
-
-#include <string>
 
 class QPainter;
 
@@ -31,7 +31,8 @@ public:
 // A canvas that paints through a QPainter.
 class PainterCanvas : public Canvas {
 public:
-    explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
+    explicit PainterCanvas(QPainter& painter)
+        : painter_(painter) {}
 
     void fillRect(const QRect& rect) override;
     void textOut(int x, int y, const std::string& text) override;

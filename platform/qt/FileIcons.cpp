@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 // The fallback icons sit in a static library, whose resources are registered by hand.
-static void registerFallbackIcons() { Q_INIT_RESOURCE(icons); }
+static void registerFallbackIcons() {
+    Q_INIT_RESOURCE(icons);
+}
 
 namespace {
 
@@ -33,7 +35,9 @@ QIcon fallbackIcon(const QMimeType& type) {
 
 } // namespace
 
-FileIcons::FileIcons() { registerFallbackIcons(); }
+FileIcons::FileIcons() {
+    registerFallbackIcons();
+}
 
 QIcon FileIcons::iconOfType(const QMimeType& type) {
     const auto found = byType_.constFind(type.name());

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
-
-#include <string>
 
 // The small icons of files, from the desktop's icon theme by file type, or from the
 // program's own icons where the theme has none. Icons are kept by type once looked up.

@@ -8,7 +8,8 @@ namespace {
 constexpr int frame = 2;
 } // namespace
 
-GlyphButton::GlyphButton(QWidget* parent) : QPushButton(parent) {
+GlyphButton::GlyphButton(QWidget* parent)
+    : QPushButton(parent) {
     setIconSize(QSize(glyphSize, glyphSize));
 }
 

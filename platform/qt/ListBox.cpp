@@ -9,7 +9,10 @@
 // and the top row are put back.
 class ListBox::Model : public QAbstractListModel, public StringList::Observer {
 public:
-    explicit Model(ListBox& listBox) : listBox_(listBox) { listBox.items_.setObserver(this); }
+    explicit Model(ListBox& listBox)
+        : listBox_(listBox) {
+        listBox.items_.setObserver(this);
+    }
     ~Model() override { listBox_.items_.setObserver(nullptr); }
 
     int rowCount(const QModelIndex& parent) const override {
@@ -78,7 +81,9 @@ private:
 // Hands every item that the view paints to the list box's own drawing.
 class ListBox::Delegate : public QAbstractItemDelegate {
 public:
-    explicit Delegate(ListBox& listBox) : QAbstractItemDelegate(&listBox), listBox_(listBox) {}
+    explicit Delegate(ListBox& listBox)
+        : QAbstractItemDelegate(&listBox)
+        , listBox_(listBox) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -139,9 +144,13 @@ void ListBox::setSorted(bool sorted) {
     setHorizontalExtent(0);
 }
 
-int ListBox::topIndex() const { return verticalScrollBar()->value(); }
+int ListBox::topIndex() const {
+    return verticalScrollBar()->value();
+}
 
-void ListBox::setTopIndex(int index) { verticalScrollBar()->setValue(index); }
+void ListBox::setTopIndex(int index) {
+    verticalScrollBar()->setValue(index);
+}
 
 void ListBox::setItemHeight(int height) {
     if (height == itemHeight_ || height <= 0)

@@ -3,10 +3,10 @@
 #include "Canvas.h"
 #include "EntryList.h"
 
-#include <QListView>
-
 #include <functional>
 #include <memory>
+
+#include <QListView>
 
 // What an item is, when the list box asks its owner to draw it.
 struct OwnerDrawState {

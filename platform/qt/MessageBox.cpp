@@ -9,7 +9,9 @@ MessageBoxes::StandIn& standIn() {
 }
 } // namespace
 
-void MessageBoxes::setStandIn(StandIn answer) { standIn() = std::move(answer); }
+void MessageBoxes::setStandIn(StandIn answer) {
+    standIn() = std::move(answer);
+}
 
 int MessageBoxes::show(QWidget* parent, const MessageRequest& request) {
     if (standIn())

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QMessageBox>
 #include <QStringList>
-
-#include <functional>
 
 // A modal message box: its title, text, icon and buttons, one of them chosen by Enter and
 // one by Escape.

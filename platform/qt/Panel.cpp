@@ -2,9 +2,14 @@
 
 #include <QEvent>
 
-Panel::Panel(QWidget* parent) : QFrame(parent) { setBevel(true); }
+Panel::Panel(QWidget* parent)
+    : QFrame(parent) {
+    setBevel(true);
+}
 
-bool Panel::hasBevel() const { return frameShape() != QFrame::NoFrame; }
+bool Panel::hasBevel() const {
+    return frameShape() != QFrame::NoFrame;
+}
 
 void Panel::setBevel(bool bevel) {
     setFrameStyle(bevel ? QFrame::Panel | QFrame::Raised : QFrame::NoFrame);
@@ -38,4 +43,6 @@ private:
 
 } // namespace
 
-void anchorRight(QWidget* child) { new RightAnchor(child); }
+void anchorRight(QWidget* child) {
+    new RightAnchor(child);
+}

@@ -30,7 +30,9 @@ QStringList nameFilters(const std::string& filter) {
 
 } // namespace
 
-void SaveDialog::setStandIn(StandIn answer) { standIn() = std::move(answer); }
+void SaveDialog::setStandIn(StandIn answer) {
+    standIn() = std::move(answer);
+}
 
 std::optional<std::string> SaveDialog::ask(QWidget* parent) const {
     if (standIn())

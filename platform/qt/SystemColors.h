@@ -3,4 +3,6 @@
 #include <QColor>
 
 // The colour of an inactive window's title bar, as the Windows desktop paints it.
-inline QColor inactiveCaptionColor() { return QColor(191, 205, 219); }
+inline QColor inactiveCaptionColor() {
+    return QColor(191, 205, 219);
+}

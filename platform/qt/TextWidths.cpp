@@ -2,7 +2,8 @@
 
 #include "CodePage.h"
 
-TextWidths::TextWidths(const QFont& font) : metrics_(font) {
+TextWidths::TextWidths(const QFont& font)
+    : metrics_(font) {
     for (char32_t c = 0; c < ascii_.size(); ++c)
         ascii_[c] = metrics_.horizontalAdvance(QChar(c));
 }

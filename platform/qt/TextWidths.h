@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QFontMetrics>
-#include <QHash>
-
 #include <array>
 #include <string_view>
+
+#include <QFontMetrics>
+#include <QHash>
 
 // Measures the width of texts in one font as the sum of their characters' advances, each
 // character measured once: fast enough to measure every name of a long list at each drop.

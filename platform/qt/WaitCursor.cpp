@@ -3,6 +3,10 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-void WaitCursor::begin() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+void WaitCursor::begin() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-void WaitCursor::end() { QGuiApplication::restoreOverrideCursor(); }
+void WaitCursor::end() {
+    QGuiApplication::restoreOverrideCursor();
+}

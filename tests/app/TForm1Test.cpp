@@ -1,20 +1,20 @@
+#include "TForm1.h"
+
 #include "FileSystem.h"
 #include "FolderBrowser.h"
 #include "MessageBox.h"
 #include "SaveDialog.h"
-#include "TForm1.h"
 #include "TempFolder.h"
 #include "ui_TForm1.h"
 
-#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
-
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -107,7 +107,8 @@ TEST_F(TForm1Test, ButtonsCaptionsAndHints) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.button->text(), c.caption);
         EXPECT_EQ(c.button->toolTip(), c.hint);
-        EXPECT_FALSE(c.button->icon().isNull() && qobject_cast<GlyphButton*>(c.button)) << c.caption.toStdString();
+        EXPECT_FALSE(c.button->icon().isNull() && qobject_cast<GlyphButton*>(c.button))
+            << c.caption.toStdString();
     }
 }
 
@@ -115,8 +116,9 @@ TEST_F(TForm1Test, FontsAskedFor) {
     EXPECT_EQ(form->font().families().value(0), "ＭＳ ゴシック");
     EXPECT_EQ(form->font().pixelSize(), 12);
     EXPECT_EQ(ui().FIListBox1->font().families().value(0), "ＭＳ ゴシック");
-    for (QWidget* own : {static_cast<QWidget*>(ui().CheckBox1), static_cast<QWidget*>(ui().CheckBox2),
-                         static_cast<QWidget*>(ui().Label1)}) {
+    for (QWidget* own :
+         {static_cast<QWidget*>(ui().CheckBox1), static_cast<QWidget*>(ui().CheckBox2),
+          static_cast<QWidget*>(ui().Label1)}) {
         EXPECT_EQ(own->font().families().value(0), "ＭＳ Ｐゴシック");
         EXPECT_EQ(own->font().pixelSize(), 12);
     }
@@ -152,8 +154,9 @@ TEST_F(TForm1Test, GeometryFollowsTheWindowSize) {
 }
 
 TEST_F(TForm1Test, TabOrder) {
-    const char* order[] = {"Button5", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "BitBtn7",
-                           "BitBtn8", "CheckBox2", "CheckBox3", "CheckBox1", "masklist", "FIListBox1"};
+    const char* order[] = {"Button5",   "BitBtn2",  "BitBtn3",   "BitBtn4",   "BitBtn5",
+                           "BitBtn6",   "BitBtn7",  "BitBtn8",   "CheckBox2", "CheckBox3",
+                           "CheckBox1", "masklist", "FIListBox1"};
     QWidget* widget = ui().Button5;
     for (const char* name : order) {
         EXPECT_EQ(widget->objectName(), name);
@@ -236,7 +239,8 @@ TEST_F(TForm1Test, TheHorizontalExtentFitsTheWidestName) {
         bool extension, icon;
         int extent;
     };
-    for (const Case& c : {Case{true, true, w + 28}, Case{true, false, w + 10}, Case{false, false, w - 13}}) {
+    for (const Case& c :
+         {Case{true, true, w + 28}, Case{true, false, w + 10}, Case{false, false, w - 13}}) {
         listBox.SetShowExtention(c.extension);
         listBox.SetShowIcon(c.icon);
         form->WMDropFiles({});
@@ -276,16 +280,18 @@ protected:
     // Answers the save dialogs in turn with `answers` (a path, or nothing for Cancel), and
     // notes where each one opened.
     void answerSaveDialogs(std::vector<std::optional<std::string>> answers) {
-        SaveDialog::setStandIn([this, answers, next = std::size_t(0)](const SaveDialog& dialog) mutable {
-            opened.push_back({dialog.InitialDir, dialog.FileName});
-            return next < answers.size() ? answers[next++] : std::nullopt;
-        });
+        SaveDialog::setStandIn(
+            [this, answers, next = std::size_t(0)](const SaveDialog& dialog) mutable {
+                opened.push_back({dialog.InitialDir, dialog.FileName});
+                return next < answers.size() ? answers[next++] : std::nullopt;
+            });
     }
     void answerQuestions(std::vector<int> answers) {
-        MessageBoxes::setStandIn([this, answers, next = std::size_t(0)](const MessageRequest& request) mutable {
-            questions.push_back(request);
-            return next < answers.size() ? answers[next++] : request.escapeButton;
-        });
+        MessageBoxes::setStandIn(
+            [this, answers, next = std::size_t(0)](const MessageRequest& request) mutable {
+                questions.push_back(request);
+                return next < answers.size() ? answers[next++] : request.escapeButton;
+            });
     }
 
     std::vector<std::pair<std::string, std::string>> opened;
@@ -392,7 +398,8 @@ TEST_F(TForm1CommandTest, AFileThatCannotBeCreatedIsReportedAndForgetsNothing) {
     answerQuestions({});
     click(ui().BitBtn6);
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].text, QString::fromStdString("ファイル " + temp / "missing/x.m3u" + " を作成できません."));
+    EXPECT_EQ(questions[0].text,
+              QString::fromStdString("ファイル " + temp / "missing/x.m3u" + " を作成できません."));
     EXPECT_EQ(form->editor().FListPath, "");
 }
 
@@ -420,9 +427,8 @@ protected:
     }
     // Each step of the bar, with the window's caption at that moment.
     void watchProgress() {
-        QObject::connect(ui().ProgressBar1, &QProgressBar::valueChanged, form, [this](int value) {
-            steps.emplace_back(value, form->windowTitle());
-        });
+        QObject::connect(ui().ProgressBar1, &QProgressBar::valueChanged, form,
+                         [this](int value) { steps.emplace_back(value, form->windowTitle()); });
     }
 
     std::vector<std::string> browserCaptions;

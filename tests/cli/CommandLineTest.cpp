@@ -1,13 +1,14 @@
 #include "CommandLine.h"
-#include "TempFolder.h"
 
-#include <gtest/gtest.h>
+#include "TempFolder.h"
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <sys/wait.h>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -30,10 +31,14 @@ TEST(CommandLineTest, AbsolutePaths) {
         std::string path, absolute;
     };
     const Case cases[] = {
-        {"music", "/home/u/music"},      {"music/", "/home/u/music"},
-        {"./a//b/.", "/home/u/a/b"},     {"../x", "/home/u/../x"},
-        {"/", "/"},                      {"//", "/"},
-        {"/abs/path/", "/abs/path"},     {".", "/home/u"},
+        {"music", "/home/u/music"},
+        {"music/", "/home/u/music"},
+        {"./a//b/.", "/home/u/a/b"},
+        {"../x", "/home/u/../x"},
+        {"/", "/"},
+        {"//", "/"},
+        {"/abs/path/", "/abs/path"},
+        {".", "/home/u"},
         {"曲.mp3", "/home/u/曲.mp3"},
     };
     for (const Case& c : cases)
@@ -63,7 +68,8 @@ TEST_F(CommandLineRunTest, WritesTheListFileAsTheSaveCommandDoes) {
     const std::string tree = temp / "tree";
     const std::string out = temp.write("out.m3u", "old");
     EXPECT_EQ(run({"--sort", "--filter=all", "-o", out, tree + "/sub", tree + "/b.wav"}).status, 0);
-    EXPECT_EQ(readBytes(out), tree + "/b.wav\r\n" + tree + "/sub/c.txt\r\n" + tree + "/sub/\xFF.mid\r\n");
+    EXPECT_EQ(readBytes(out),
+              tree + "/b.wav\r\n" + tree + "/sub/c.txt\r\n" + tree + "/sub/\xFF.mid\r\n");
 
     EXPECT_EQ(run({"--utf16", "--output=" + out, tree + "/b.wav"}).status, 0);
     std::string expected = "\xFF\xFE";
@@ -92,15 +98,19 @@ TEST_F(CommandLineRunTest, FailuresWriteNothing) {
         {{"--bogus", tree}, 2, "kandrel-cli: unknown option: --bogus"},
         {{tree, "-o"}, 2, "kandrel-cli: -o needs a file"},
         {{tree + "/missing"}, 1, "kandrel-cli: " + tree + "/missing: no such file or folder"},
-        {{tree, temp.makeLink("gone.lst", temp / "gone")}, 1,
+        {{tree, temp.makeLink("gone.lst", temp / "gone")},
+         1,
          "kandrel-cli: ファイル " + temp / "gone.lst" + " は開けません"},
-        {{tree, "-o", temp / "no/such/folder.m3u"}, 1,
+        {{tree, "-o", temp / "no/such/folder.m3u"},
+         1,
          "kandrel-cli: ファイル " + temp / "no/such/folder.m3u" + " を作成できません"},
         {{"--copy-to=", tree}, 2, "kandrel-cli: the folder name to copy to is empty\nUsage:"},
         // The folder is checked before the list file that cannot be read.
-        {{"--copy-to=" + temp / "nowhere", temp / "gone.lst", "-o", temp / "out.m3u"}, 1,
+        {{"--copy-to=" + temp / "nowhere", temp / "gone.lst", "-o", temp / "out.m3u"},
+         1,
          "kandrel-cli: " + temp / "nowhere" + ": no such folder\n"},
-        {{"--copy-to=" + tree + "/b.wav", tree, "-o", temp / "out.m3u"}, 1,
+        {{"--copy-to=" + tree + "/b.wav", tree, "-o", temp / "out.m3u"},
+         1,
          "kandrel-cli: " + tree + "/b.wav: not a folder\n"},
     };
     for (const Case& c : cases) {
@@ -172,7 +182,8 @@ TEST_F(CommandLineRunTest, TheProgramEndToEnd) {
 
     const Outcome listed = runProgram("--filter=sound '" + temp / "tree" + "'");
     EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(listed.out, temp / "tree/A.MP3\n" + temp.path() + "/tree/b.wav\n" + temp.path() + "/tree/sub/\xFF.mid\n");
+    EXPECT_EQ(listed.out, temp / "tree/A.MP3\n" + temp.path() + "/tree/b.wav\n" + temp.path() +
+                              "/tree/sub/\xFF.mid\n");
 }
 
 TEST_F(CommandLineRunTest, TheProgramCopiesEndToEnd) {

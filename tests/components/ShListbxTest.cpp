@@ -1,11 +1,11 @@
-#include "RecordingCanvas.h"
 #include "ShListbx.h"
-#include "TempFolder.h"
 
-#include <gtest/gtest.h>
+#include "RecordingCanvas.h"
+#include "TempFolder.h"
 
 #include <QApplication>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "Application.h"
+
 #include "MessageBox.h"
 
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 #include <QTest>
-
-#include <stdexcept>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "ListBox.h"
-#include "RecordingCanvas.h"
 
-#include <gtest/gtest.h>
+#include "RecordingCanvas.h"
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -96,7 +96,8 @@ TEST_F(ListBoxTest, TheHorizontalExtentSetsTheSidewaysScrollRange) {
     listBox.setHorizontalExtent(0);
     settle();
     EXPECT_EQ(listBox.horizontalScrollBar()->maximum(), 0);
-    EXPECT_GE(listBox.visualRect(listBox.model()->index(0, 0)).width(), listBox.viewport()->width());
+    EXPECT_GE(listBox.visualRect(listBox.model()->index(0, 0)).width(),
+              listBox.viewport()->width());
 }
 
 TEST_F(ListBoxTest, SelectItemRangeIsHeardOnlyInMultipleSelection) {

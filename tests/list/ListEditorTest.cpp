@@ -1,10 +1,11 @@
-#include "FileErrors.h"
 #include "ListEditor.h"
+
+#include "FileErrors.h"
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,8 +43,8 @@ TEST_F(ListEditorTest, RefreshFilterFollowsTheFilterBox) {
     const Step steps[] = {
         {-1, "すべてのファイル", restrict, "*.*", 1}, // untouched box at the first drop
         {1, "サウンドファイル", sound, sound, 5},
-        {-1, "*.txt", std::nullopt, sound, 5}, // a typed text is not a filter
-        {-1, "", restrict, "*.*", 1},          // an emptied box is
+        {-1, "*.txt", std::nullopt, sound, 5},    // a typed text is not a filter
+        {-1, "", restrict, "*.*", 1},             // an emptied box is
         {2, "ムービーファイル", movie, movie, 8}, // the final ";" gives no empty entry
         {3, "画像ファイル", image, image, 8},
         {7, "", std::nullopt, image, 8},
@@ -157,8 +158,8 @@ TEST_F(ListEditorTest, LinkLoopsEndAndLinkedFoldersAreWalked) {
     temp.makeLink("top/other", temp / "other");
     temp.makeLink("top/up", "..");
     drop({temp / "top"});
-    EXPECT_EQ(entries(), (Lines{temp / "top/a.mp3", temp / "top/other/b.mp3",
-                                temp / "top/up/other/b.mp3"}));
+    EXPECT_EQ(entries(),
+              (Lines{temp / "top/a.mp3", temp / "top/other/b.mp3", temp / "top/up/other/b.mp3"}));
 }
 
 TEST_F(ListEditorTest, UnreadableFoldersAreSkippedSilently) {
@@ -187,8 +188,8 @@ TEST_F(ListEditorTest, SortedModePlacesEveryEntry) {
     list.items().setSorted(true);
     list.items().append(temp / "d/B.wav");
     drop({temp / "d"});
-    EXPECT_EQ(entries(), (Lines{temp / "d/b.mp3", temp / "d/B.wav", temp / "d/C.mp3",
-                                temp / "d/sub/a.mp3"}));
+    EXPECT_EQ(entries(),
+              (Lines{temp / "d/b.mp3", temp / "d/B.wav", temp / "d/C.mp3", temp / "d/sub/a.mp3"}));
 }
 
 class CountingIndicator : public BusyIndicator {
@@ -229,12 +230,9 @@ TEST_F(EditingTest, MovesKeepTheEntrySelectedAndStopAtTheEnds) {
         int selectedAfter;
     };
     const Case cases[] = {
-        {1, true, true, {"b", "a", "c"}, 0},
-        {1, false, true, {"a", "c", "b"}, 2},
-        {0, true, false, {"a", "b", "c"}, 0},
-        {2, false, false, {"a", "b", "c"}, 2},
-        {-1, true, false, {"a", "b", "c"}, -1},
-        {-1, false, false, {"a", "b", "c"}, -1},
+        {1, true, true, {"b", "a", "c"}, 0},    {1, false, true, {"a", "c", "b"}, 2},
+        {0, true, false, {"a", "b", "c"}, 0},   {2, false, false, {"a", "b", "c"}, 2},
+        {-1, true, false, {"a", "b", "c"}, -1}, {-1, false, false, {"a", "b", "c"}, -1},
     };
     for (const Case& c : cases) {
         list.items().clear();

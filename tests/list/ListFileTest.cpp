@@ -1,5 +1,6 @@
-#include "FileErrors.h"
 #include "ListFile.h"
+
+#include "FileErrors.h"
 #include "TempFolder.h"
 #include "Text.h"
 
@@ -22,11 +23,14 @@ TEST(ListFileTest, WritesBothForms) {
     };
     const Case cases[] = {
         {text, false, text},
-        {text, true, "\xFF\xFE" "C\0:\0\\\0a\0.\0m\0p\0" "3\0\r\0\n\0b\0.\0w\0a\0v\0\r\0\n\0"s},
+        {text, true,
+         "\xFF\xFE"
+         "C\0:\0\\\0a\0.\0m\0p\0"
+         "3\0\r\0\n\0b\0.\0w\0a\0v\0\r\0\n\0"s},
         {"曲\r\n", true, "\xFF\xFE\xF2\x66\r\0\n\0"s},
         {"", false, ""},
         {"", true, "\xFF\xFE"},
-        {"\xFF\r\n", false, "\xFF\r\n"},    // bytes that are not UTF-8 are kept ...
+        {"\xFF\r\n", false, "\xFF\r\n"},            // bytes that are not UTF-8 are kept ...
         {"\xFF\r\n", true, "\xFF\xFE?\0\r\0\n\0"s}, // ... but UTF-16 cannot hold them
     };
     for (const Case& c : cases) {
@@ -49,12 +53,23 @@ TEST(ListFileTest, ReadsM3uInEitherForm) {
         {"a\r\nb\0c\r\n"s, {"a", "b"}},
         {"", {}},
         {"\xFF", {"\xFF"}},
-        {"\xFF\xFE" "a\0\r\0\n\0\xF2\x66\n\0"s, {"a", "曲"}},
-        {"\xFE\xFF" "a\0\r\0b\0"s, {"a", "b"}},         // read little-endian after this mark too
-        {"\xFF\xFE" "a\0\0\0b\0"s, {"a"}},              // a zero unit ends the text
-        {"\xFF\xFE" "a\0b"s, {"ab"}},                   // an odd last byte pairs with a zero
+        {"\xFF\xFE"
+         "a\0\r\0\n\0\xF2\x66\n\0"s,
+         {"a", "曲"}},
+        {"\xFE\xFF"
+         "a\0\r\0b\0"s,
+         {"a", "b"}}, // read little-endian after this mark too
+        {"\xFF\xFE"
+         "a\0\0\0b\0"s,
+         {"a"}}, // a zero unit ends the text
+        {"\xFF\xFE"
+         "a\0b"s,
+         {"ab"}}, // an odd last byte pairs with a zero
         {"\xFF\xFE", {}},
-        {"\xFF\xFE" "\x00\xD8" "a\0"s, {"?a"}},          // a lone surrogate
+        {"\xFF\xFE"
+         "\x00\xD8"
+         "a\0"s,
+         {"?a"}}, // a lone surrogate
     };
     TempFolder temp;
     for (const Case& c : cases) {
@@ -71,8 +86,11 @@ TEST(ListFileTest, ReadsLstAlwaysInTheCodePage) {
     ReadLst(temp.write("in.lst", "a\r\n\xFF\r\n"), lines);
     EXPECT_EQ(lines.lines(), (Lines{"a", "\xFF"}));
     // A UTF-16 .lst file ends at its first zero byte.
-    ReadLst(temp.write("wide.lst", "\xFF\xFE" "a\0b\0"s), lines);
-    EXPECT_EQ(lines.lines(), (Lines{"\xFF\xFE" "a"}));
+    ReadLst(temp.write("wide.lst", "\xFF\xFE"
+                                   "a\0b\0"s),
+            lines);
+    EXPECT_EQ(lines.lines(), (Lines{"\xFF\xFE"
+                                    "a"}));
 }
 
 TEST(ListFileTest, WhatIsWrittenReadsBack) {

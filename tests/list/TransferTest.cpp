@@ -1,12 +1,13 @@
-#include "FileSystem.h"
-#include "TempFolder.h"
 #include "Transfer.h"
 
-#include <gtest/gtest.h>
+#include "FileSystem.h"
+#include "TempFolder.h"
 
 #include <filesystem>
 #include <unistd.h>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -62,7 +62,9 @@ TEST(CodePageTest, WhatCannotBeConvertedBecomesAQuestionMark) {
     EXPECT_EQ(cp932.fromUtf16(u"a\uFEFFb\u200Bc"), "a?b?c");
     EXPECT_EQ(cp932.fromUtf16(std::u16string(u"a") + char16_t(0xDC00) + u"b"), "a?b");
     EXPECT_EQ(cp932.toUtf16("a\x83"), u"a?"); // a lead byte without its second byte
-    EXPECT_EQ(utf8.toUtf16("a\xFF" "b"), u"a?b");
+    EXPECT_EQ(utf8.toUtf16("a\xFF"
+                           "b"),
+              u"a?b");
     EXPECT_EQ(utf8.toUtf16("\xC0\xAF"), u"?");     // overlong "/"
     EXPECT_EQ(utf8.toUtf16("\xED\xA0\x80"), u"?"); // a surrogate
     EXPECT_EQ(utf8.fromUtf16(std::u16string(1, char16_t(0xD800))), "?");

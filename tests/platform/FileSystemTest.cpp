@@ -1,8 +1,7 @@
-#include "FileErrors.h"
 #include "FileSystem.h"
-#include "TempFolder.h"
 
-#include <gtest/gtest.h>
+#include "FileErrors.h"
+#include "TempFolder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,6 +11,8 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,7 +27,8 @@ std::vector<std::string> namesIn(const FolderListing& listing) {
 
 TEST(FileSystemTest, ListsAFolderInNameOrderWithHiddenEntriesAndFolderFlags) {
     TempFolder temp;
-    for (const char* name : {"b.mp3", "B.mp3", "a10", "A2", ".hidden", "_x", "音楽.wav", "\xFF.bin"})
+    for (const char* name :
+         {"b.mp3", "B.mp3", "a10", "A2", ".hidden", "_x", "音楽.wav", "\xFF.bin"})
         temp.write(name);
     temp.makeFolder("Sub");
     temp.makeLink("link-to-sub", temp / "Sub");

@@ -41,7 +41,8 @@ TEST(PathSyntaxTest, WindowsPathsInCp932) {
         {"C:a.wav", "a.wav", "C:", ".wav", "C:", "C:a", false},
         {"C:", "", "C:", "", "C:", "C:", false},
         {"\\a", "a", "\\", "", "\\", "\\a", false},
-        {"\\\\server\\share", "share", "\\\\server\\", "", "\\\\server", "\\\\server\\share", false},
+        {"\\\\server\\share", "share", "\\\\server\\", "", "\\\\server", "\\\\server\\share",
+         false},
         {"a\\\\b", "b", "a\\\\", "", "a\\\\", "a\\\\b", false},
         {"D:\\Music\\Song.Title.mp3", "Song.Title.mp3", "D:\\Music\\", ".mp3", "D:\\Music",
          "D:\\Music\\Song.Title", false},
@@ -52,8 +53,8 @@ TEST(PathSyntaxTest, WindowsPathsInCp932) {
         {"", "", "", "", "", "", false},
         // The second byte of ソ and 表 is never a delimiter.
         {"C:\\" + so, so, "C:\\", "", "C:\\", "C:\\" + so, false},
-        {"C:\\" + hyo + "\\" + so + ".mp3", so + ".mp3", "C:\\" + hyo + "\\", ".mp3",
-         "C:\\" + hyo, "C:\\" + hyo + "\\" + so, false},
+        {"C:\\" + hyo + "\\" + so + ".mp3", so + ".mp3", "C:\\" + hyo + "\\", ".mp3", "C:\\" + hyo,
+         "C:\\" + hyo + "\\" + so, false},
         {so + "\\x", "x", so + "\\", "", so, so + "\\x", false},
         {"C:\\" + hyo + "\\", "", "C:\\" + hyo + "\\", "", "C:\\" + hyo, "C:\\" + hyo + "\\", true},
     };

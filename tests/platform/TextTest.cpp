@@ -20,8 +20,8 @@ TEST(TextTest, SameTextIgnoresCaseAndNothingElse) {
         {"Ärger", "äRGER", true},
         {"ΣΑΣ", "σας", true},
         {"straße", "STRASSE", true}, // one character may fold to two
-        {"ABC", "ＡＢＣ", false}, // full-width and half-width differ
-        {"あ", "ア", false},       // hiragana and katakana differ
+        {"ABC", "ＡＢＣ", false},    // full-width and half-width differ
+        {"あ", "ア", false},         // hiragana and katakana differ
         {"ｱ", "ア", false},
         {"e", "é", false},
         {"*.mp3", "*.mp3 ", false},
@@ -36,7 +36,7 @@ TEST(TextTest, SameTextIgnoresCaseAndNothingElse) {
 }
 
 TEST(TextTest, SameTextInCp932) {
-    EXPECT_TRUE(sameText("\x82\x60", "\x82\x81", cp932)); // Ａ and ａ
+    EXPECT_TRUE(sameText("\x82\x60", "\x82\x81", cp932));  // Ａ and ａ
     EXPECT_FALSE(sameText("\x82\xA0", "\x83\x41", cp932)); // あ and ア
     EXPECT_TRUE(sameText("C:\\\x83\x5C.MP3", "c:\\\x83\x5C.mp3", cp932));
     EXPECT_FALSE(sameText("a\x83", "a\x84", cp932)); // lead bytes without their second byte
@@ -53,9 +53,17 @@ TEST(TextTest, LowerCase) {
         {"ÄRGER ΣΑΣ", utf8, "ärger σας"},
         {"ＡＢ", utf8, "ａｂ"},
         // Unreadable bytes stay as they are, and become no "?".
-        {"A\xFF\xC3" "B", utf8, "a\xFF\xC3" "b"},
-        {"\x82\x60" "B", cp932, "\x82\x81" "b"}, // full-width Ａ
-        {"\x83\x41", cp932, "\x83\x41"},        // ア: its second byte "A" is no letter
+        {"A\xFF\xC3"
+         "B",
+         utf8,
+         "a\xFF\xC3"
+         "b"},
+        {"\x82\x60"
+         "B",
+         cp932,
+         "\x82\x81"
+         "b"},                           // full-width Ａ
+        {"\x83\x41", cp932, "\x83\x41"}, // ア: its second byte "A" is no letter
         {"\x83\x41Z\x83", cp932, "\x83\x41z\x83"},
     };
     for (const Case& c : cases)
@@ -80,14 +88,19 @@ TEST(TextTest, ReplaceAllIgnoringCase) {
     const Case cases[] = {
         {utf8, "/Music/a.mp3", "/music/", "", "a.mp3"},
         {utf8, "aAa", "a", "b", "bbb"},
-        {utf8, "aaa", "aa", "x", "xa"},       // the scan goes on after a match
-        {utf8, "abc", "", "x", "abc"},        // an empty pattern changes nothing
+        {utf8, "aaa", "aa", "x", "xa"}, // the scan goes on after a match
+        {utf8, "abc", "", "x", "abc"},  // an empty pattern changes nothing
         {utf8, "ÄbÄB", "äb", "-", "--"},
         {utf8, "Keep CASE", "case", "x", "Keep x"},
         {cp932, "C:\\Music\\a.mp3", "c:\\MUSIC\\", "", "a.mp3"},
         // A match never starts on the second byte of ソ (83 5C) or ア (83 41).
         {cp932, "\x83\x5C\\", "\\", "/", "\x83\x5C/"},
-        {cp932, "\x83\x41" "a", "A", "b", "\x83\x41" "b"},
+        {cp932,
+         "\x83\x41"
+         "a",
+         "A", "b",
+         "\x83\x41"
+         "b"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(replaceAllIgnoreCase(c.text, c.pattern, c.replacement, c.codePage), c.result)

@@ -1,13 +1,13 @@
 #include "TempFolder.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 
@@ -21,7 +21,8 @@ TempFolder::TempFolder() {
 TempFolder::~TempFolder() {
     std::error_code error;
     // Folders a test made unreadable must be opened again before they can be removed.
-    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, error);
+    for (auto it = fs::recursive_directory_iterator(
+             path_, fs::directory_options::skip_permission_denied, error);
          it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_directory(error) && !it->is_symlink(error))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
@@ -36,7 +37,8 @@ std::string TempFolder::operator/(std::string_view relative) const {
 std::string TempFolder::write(std::string_view relative, std::string_view bytes) const {
     const std::string file = *this / relative;
     fs::create_directories(fs::path(file).parent_path());
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
 }
 
