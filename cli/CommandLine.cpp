@@ -110,16 +110,6 @@ void writeEntries(const std::vector<std::string>& entries, std::ostream& out) {
     out.flush();
 }
 
-// The entries as the window's "パス削除" saves them.
-std::vector<std::string> namesOf(const StringList& entries) {
-    const PathSyntax syntax = systemPathSyntax();
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(entries.count()));
-    for (const std::string& entry : entries.lines())
-        names.push_back(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
-    return names;
-}
-
 // Copies the listed files and reports the counts; the progress line rewrites itself, so it
 // is shown only on a terminal.
 void copyListed(const StringList& entries, const std::string& folder, bool showProgress,
@@ -198,7 +188,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         editor.RefreshFilter(options.filterIndex, filterNames[options.filterIndex]);
         editor.AddDropped(paths);
         const std::vector<std::string> names =
-            options.namesOnly ? namesOf(entries.items()) : std::vector<std::string>();
+            options.namesOnly ? namesOnly(entries.items()) : std::vector<std::string>();
         const std::vector<std::string>& listed =
             options.namesOnly ? names : entries.items().lines();
         if (options.output)

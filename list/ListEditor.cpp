@@ -24,6 +24,14 @@ std::string StripPath(std::string_view entry, std::string_view path, const CodeP
     return replaceAllIgnoreCase(entry, path, "", codePage);
 }
 
+std::vector<std::string> namesOnly(const StringList& entries, const PathSyntax& syntax) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(entries.count()));
+    for (const std::string& entry : entries.lines())
+        names.push_back(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
+    return names;
+}
+
 ListEditor::ListEditor(EntryList& entries, PathSyntax syntax)
     : FLoadList(syntax.codePage())
     , FMaskList(syntax.codePage())
@@ -145,17 +153,12 @@ ListEditor::SavePlace ListEditor::SavePreset() const {
     return place;
 }
 
-void ListEditor::SaveList(const std::string& path, bool namesOnly, bool utf16) {
+void ListEditor::SaveList(const std::string& path, bool stripPaths, bool utf16) {
     const StringList& entries = entries_.items();
-    if (!namesOnly) {
-        WriteListFile(path, entries.text(), utf16, syntax_.codePage());
-    } else {
-        std::vector<std::string> names;
-        names.reserve(static_cast<std::size_t>(entries.count()));
-        for (const std::string& entry : entries.lines())
-            names.push_back(StripPath(entry, syntax_.pathPart(entry), syntax_.codePage()));
-        WriteListFile(path, linesToText(names), utf16, syntax_.codePage());
-    }
+    if (stripPaths)
+        WriteListFile(path, namesOnly(entries, syntax_), utf16, syntax_.codePage());
+    else
+        WriteListFile(path, entries.lines(), utf16, syntax_.codePage());
     FListPath = path;
 }
 

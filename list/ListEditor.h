@@ -16,6 +16,10 @@
 std::string StripPath(std::string_view entry, std::string_view path,
                       const CodePage& codePage = systemCodePage());
 
+// Every entry stripped of its own path part: the lines "パス削除" writes.
+std::vector<std::string> namesOnly(const StringList& entries,
+                                   const PathSyntax& syntax = systemPathSyntax());
+
 // The state of the one list that the program edits, and the commands that fill it: the
 // extension filter chosen at each drop and the intake of dropped files, folders and list
 // files. The window runs these on its file list box; the command line on a plain list.
@@ -69,8 +73,8 @@ public:
     };
     SavePlace SavePreset() const;
     // Writes the list to `path`, with the entries' paths stripped in the file when
-    // `namesOnly`; the list keeps its full paths. The file becomes the list source path.
-    void SaveList(const std::string& path, bool namesOnly, bool utf16);
+    // `stripPaths`; the list keeps its full paths. The file becomes the list source path.
+    void SaveList(const std::string& path, bool stripPaths, bool utf16);
 
     StringList FLoadList;
     StringList FMaskList;

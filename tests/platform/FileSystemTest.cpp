@@ -18,6 +18,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Limits the size of the files the process writes for a scope, with the signal ignored, so
+// a write past it comes up short as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_;
+};
+
 std::vector<std::string> namesIn(const FolderListing& listing) {
     std::vector<std::string> names;
     for (const FolderEntry& entry : listing.entries)
@@ -106,15 +125,11 @@ TEST(FileSystemTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     TempFolder temp;
     const std::string file = temp.write("list.m3u", "old contents");
 
-    // A file size limit makes the write come up short, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = 4;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    EXPECT_THROW(writeFileAtomically(file, "a longer new list"), EWriteError);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    {
+        // A file size limit makes the write come up short, as a full disk would.
+        const FileSizeLimit limit(4);
+        EXPECT_THROW(writeFileAtomically(file, "a longer new list"), EWriteError);
+    }
 
     EXPECT_EQ(readBytes(file), "old contents");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
@@ -243,14 +258,11 @@ TEST(FileSystemTest, ACopyThatFailsMidwayLeavesNoPartialFile) {
     const std::string source = temp.write("long.wav", std::string(256 * 1024, 'x'));
     const std::string target = temp / "copy.wav";
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved;
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limit = saved;
-    limit.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const CopyResult result = copyFile(source, target);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    CopyResult result;
+    {
+        const FileSizeLimit limit(4096);
+        result = copyFile(source, target);
+    }
 
     EXPECT_EQ(result, CopyResult::Failed);
     EXPECT_FALSE(pathExists(target));
