@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FolderDialog.h"
-#include "ListEditor.h"
-#include "SaveDialog.h"
-#include "WaitCursor.h"
+#include "components/FolderDialog.h"
+#include "gui/SaveDialog.h"
+#include "gui/WaitCursor.h"
+#include "list/ListEditor.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "Application.h"
-#include "TForm1.h"
-#include "Version.h"
+#include "app/TForm1.h"
+#include "generated/Version.h"
+#include "gui/Application.h"
 
 #include <exception>
 

@@ -7,8 +7,8 @@
 // list and icons on, paints the viewport N times (default 200) in place and N times after
 // jumps through the list, and scrolls from the top to the bottom a page at a time, painting
 // each page. Prints one "name value" line a figure, for bench/window-drop to read.
-#include "Application.h"
-#include "TForm1.h"
+#include "app/TForm1.h"
+#include "gui/Application.h"
 #include "ui_TForm1.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "FileErrors.h"
-#include "FileSystem.h"
-#include "ListEditor.h"
-#include "ListFile.h"
-#include "Text.h"
-#include "Transfer.h"
-#include "Version.h"
+#include "generated/Version.h"
+#include "list/ListEditor.h"
+#include "list/ListFile.h"
+#include "list/Transfer.h"
+#include "platform/FileErrors.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 #include <array>
 #include <functional>
@@ -126,22 +126,6 @@ void copyListed(const StringList& entries, const std::string& folder, bool showP
 }
 
 } // namespace
-
-std::string absolutePath(const std::string& path, const std::string& currentFolder) {
-    const std::string full = path.starts_with('/') ? path : currentFolder + "/" + path;
-    std::string result;
-    std::size_t pos = 0;
-    while (pos < full.size()) {
-        const std::size_t end = std::min(full.find('/', pos), full.size());
-        const std::string_view element = std::string_view(full).substr(pos, end - pos);
-        if (!element.empty() && element != ".") {
-            result += '/';
-            result += element;
-        }
-        pos = end + 1;
-    }
-    return result.empty() ? "/" : result;
-}
 
 int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                    bool showProgress) {

@@ -10,7 +10,3 @@
 // `showProgress` (standard error is a terminal) adds a progress line while copying.
 int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                    bool showProgress = false);
-
-// `path` made absolute against `currentFolder` without resolving links: "." elements and
-// repeated or final "/" are dropped, ".." stays.
-std::string absolutePath(const std::string& path, const std::string& currentFolder);

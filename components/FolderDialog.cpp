@@ -1,7 +1,7 @@
-#include "FolderDialog.h"
+#include "components/FolderDialog.h"
 
-#include "Canvas.h"
-#include "FileSystem.h"
+#include "gui/Canvas.h"
+#include "platform/FileSystem.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FolderBrowser.h"
-#include "PathSyntax.h"
+#include "gui/FolderBrowser.h"
+#include "platform/PathSyntax.h"
 
 #include <cstdint>
 #include <exception>

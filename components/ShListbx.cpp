@@ -1,7 +1,7 @@
-#include "ShListbx.h"
+#include "components/ShListbx.h"
 
-#include "SystemColors.h"
-#include "Text.h"
+#include "gui/SystemColors.h"
+#include "platform/Text.h"
 
 namespace {
 constexpr QSize shellIconSize(16, 16);

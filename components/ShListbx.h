@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FileIcons.h"
-#include "FileSystem.h"
-#include "ListBox.h"
-#include "Loadable.h"
-#include "PathSyntax.h"
-#include "WaitCursor.h"
+#include "gui/FileIcons.h"
+#include "gui/ListBox.h"
+#include "gui/Loadable.h"
+#include "gui/WaitCursor.h"
+#include "platform/FileSystem.h"
+#include "platform/PathSyntax.h"
 
 #include <optional>
 #include <string>

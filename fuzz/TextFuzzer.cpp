@@ -1,11 +1,11 @@
 // Feeds one input to the list readers and the text rules under both code pages, and checks
 // what holds whatever the bytes. The input is taken whole (as a list file, a path, a text)
 // and split at LF into fields, which serve as texts, patterns, paths and list entries.
-#include "CodePage.h"
-#include "ListFile.h"
-#include "PathSyntax.h"
-#include "StringList.h"
-#include "Text.h"
+#include "list/ListFile.h"
+#include "platform/CodePage.h"
+#include "platform/PathSyntax.h"
+#include "platform/StringList.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "ListEditor.h"
+#include "list/ListEditor.h"
 
-#include "ListFile.h"
-#include "Text.h"
+#include "list/ListFile.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>

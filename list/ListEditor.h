@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BusyIndicator.h"
-#include "EntryList.h"
-#include "FileSystem.h"
-#include "PathSyntax.h"
-#include "StringList.h"
+#include "platform/BusyIndicator.h"
+#include "platform/EntryList.h"
+#include "platform/FileSystem.h"
+#include "platform/PathSyntax.h"
+#include "platform/StringList.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "ListFile.h"
+#include "list/ListFile.h"
 
-#include "FileSystem.h"
-#include "Text.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
 
 namespace {
 constexpr std::string_view byteOrderMark = "\xFF\xFE";

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CodePage.h"
-#include "StringList.h"
+#include "platform/CodePage.h"
+#include "platform/StringList.h"
 
 #include <string>
 #include <string_view>

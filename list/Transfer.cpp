@@ -1,6 +1,6 @@
-#include "Transfer.h"
+#include "list/Transfer.h"
 
-#include "FileSystem.h"
+#include "platform/FileSystem.h"
 
 TransferCounts transferFiles(const StringList& entries, const std::string& folder,
                              const std::function<void(int index, int count)>& beforeCopy,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PathSyntax.h"
-#include "StringList.h"
+#include "platform/PathSyntax.h"
+#include "platform/StringList.h"
 
 #include <functional>
 #include <string>

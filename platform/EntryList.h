@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StringList.h"
+#include "platform/StringList.h"
 
 // The items of a list control with its selection. The window's file list box is one, so
 // the list logic works on the entries that the window shows, with no copy of its own.

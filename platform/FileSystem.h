@@ -50,6 +50,14 @@ bool isFolder(const std::string& path);
 bool isFile(const std::string& path);
 bool pathExists(const std::string& path);
 
+// What an item on disk is, as the shell tells it by its icon (a link is followed).
+enum class ItemKind { Missing, Folder, Program, File };
+ItemKind itemKind(const std::string& path);
+
+// `path` made absolute against `currentFolder` without resolving links: "." elements and
+// repeated or final delimiters are dropped, ".." stays.
+std::string absolutePath(const std::string& path, const std::string& currentFolder);
+
 enum class CopyResult { Copied, TargetExists, Failed };
 
 // Copies the file `source` (a link is followed) to `target`, which is created and never

@@ -1,6 +1,6 @@
-#include "NamePattern.h"
+#include "platform/NamePattern.h"
 
-#include "Text.h"
+#include "platform/Text.h"
 
 #include <vector>
 
@@ -25,10 +25,6 @@ bool isAscii(std::string_view c) {
 
 bool isAsciiLetter(std::string_view c) {
     return c.size() == 1 && ((c[0] >= 'A' && c[0] <= 'Z') || (c[0] >= 'a' && c[0] <= 'z'));
-}
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 // A byte the code page cannot read would convert to "?" and so equal every other one.

@@ -1,4 +1,4 @@
-#include "PathSyntax.h"
+#include "platform/PathSyntax.h"
 
 namespace {
 constexpr auto npos = std::string_view::npos;

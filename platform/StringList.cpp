@@ -1,7 +1,7 @@
-#include "StringList.h"
+#include "platform/StringList.h"
 
-#include "Text.h"
-#include "TextServices.h"
+#include "platform/Text.h"
+#include "platform/TextServices.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,6 +1,6 @@
-#include "Text.h"
+#include "platform/Text.h"
 
-#include "TextServices.h"
+#include "platform/TextServices.h"
 
 #include <algorithm>
 
@@ -9,10 +9,6 @@ namespace {
 bool isAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 bool isBlankOrControl(char c) {

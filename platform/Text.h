@@ -1,12 +1,18 @@
 #pragma once
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The text rules shared by the whole program. Texts are byte strings in `codePage`.
+
+// The ASCII letters lowered, every other byte as it is: the case rule of bytes that the
+// locale does not take part in (names in a folder listing, ASCII fast paths).
+constexpr char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 // Equal when case is ignored and nothing else: full-width and half-width forms differ, and
 // so do hiragana and katakana. Case folding follows the user's locale.

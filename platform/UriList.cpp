@@ -1,6 +1,6 @@
-#include "UriList.h"
+#include "platform/UriList.h"
 
-#include "Text.h"
+#include "platform/Text.h"
 
 namespace {
 

@@ -425,7 +425,7 @@ def render_all():
     for name, fn in FILE_ICONS:
         c = Canvas(16, 16)
         fn(c)
-        yield "platform/qt/icons/%s.png" % name, c
+        yield "gui/icons/%s.png" % name, c
 
 
 def write_sheet(path, images):

@@ -1,7 +1,7 @@
 // Renders the main window holding a few dozen entries to a PNG, to look at without a
 // display: render-window OUT.png [FOLDER...]. Without folders it makes a sample folder.
-#include "Application.h"
-#include "TForm1.h"
+#include "app/TForm1.h"
+#include "gui/Application.h"
 
 #include <cstdio>
 

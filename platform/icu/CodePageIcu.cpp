@@ -1,6 +1,6 @@
 // CP932 conversions through ICU's "windows-932" converter, with "?" in place of what
 // cannot be converted, as the Windows conversion does with its default settings.
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <memory>
 

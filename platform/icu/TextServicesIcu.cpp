@@ -1,4 +1,4 @@
-#include "TextServices.h"
+#include "platform/TextServices.h"
 
 #include <cstring>
 

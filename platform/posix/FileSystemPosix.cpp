@@ -1,5 +1,5 @@
-#include "FileErrors.h"
-#include "FileSystem.h"
+#include "platform/FileErrors.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,10 +54,6 @@ std::string resolveLink(const std::string& path) {
         return path;
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
 } // namespace
@@ -164,6 +160,33 @@ bool pathExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+ItemKind itemKind(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return ItemKind::Missing;
+    if (S_ISDIR(info.st_mode))
+        return ItemKind::Folder;
+    if (S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR))
+        return ItemKind::Program;
+    return ItemKind::File;
+}
+
+std::string absolutePath(const std::string& path, const std::string& currentFolder) {
+    const std::string full = path.starts_with('/') ? path : currentFolder + "/" + path;
+    std::string result;
+    std::size_t pos = 0;
+    while (pos < full.size()) {
+        const std::size_t end = std::min(full.find('/', pos), full.size());
+        const std::string_view element = std::string_view(full).substr(pos, end - pos);
+        if (!element.empty() && element != ".") {
+            result += '/';
+            result += element;
+        }
+        pos = end + 1;
+    }
+    return result.empty() ? "/" : result;
+}
+
 namespace {
 
 // How far one way of copying got: to the end of the source, nowhere because the kernel or
@@ -251,18 +274,6 @@ CopyResult copyFile(const std::string& source, const std::string& target) {
         return CopyResult::Failed;
     }
     return CopyResult::Copied;
-}
-
-bool folderOrderLess(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const char x = lowerAscii(a[i]), y = lowerAscii(b[i]);
-        if (x != y)
-            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
 }
 
 std::optional<FolderListing> listFolder(const std::string& path) {

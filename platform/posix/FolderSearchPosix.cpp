@@ -1,8 +1,8 @@
 // The shell's folder search by name pattern, on a folder listing: Linux keeps no short
 // names, so the long name is the only one that can match.
-#include "FileSystem.h"
-#include "NamePattern.h"
-#include "PathSyntax.h"
+#include "platform/FileSystem.h"
+#include "platform/NamePattern.h"
+#include "platform/PathSyntax.h"
 
 std::optional<std::vector<FolderEntry>> listMatching(const std::string& pathPattern) {
     const PathSyntax syntax = systemPathSyntax();

@@ -1,7 +1,9 @@
-// The platform's own text and path conventions: UTF-8 byte strings and "/".
-#include "CodePage.h"
-#include "FileSystem.h"
-#include "PathSyntax.h"
+// The platform's own text and path conventions (UTF-8 byte strings and "/") and its
+// process: the program's file, the terminal.
+#include "platform/CodePage.h"
+#include "platform/Console.h"
+#include "platform/FileSystem.h"
+#include "platform/PathSyntax.h"
 
 #include <climits>
 #include <unistd.h>
@@ -22,4 +24,8 @@ std::string programFolder() {
         return systemPathSyntax().withTrailingDelimiter(currentFolder());
     return std::string(
         systemPathSyntax().pathPart(std::string_view(path, static_cast<std::size_t>(length))));
+}
+
+bool isTerminal(StandardStream stream) {
+    return ::isatty(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }

@@ -1,10 +1,10 @@
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "FileSystem.h"
-#include "FolderBrowser.h"
-#include "MessageBox.h"
-#include "SaveDialog.h"
-#include "TempFolder.h"
+#include "gui/FolderBrowser.h"
+#include "gui/MessageBox.h"
+#include "gui/SaveDialog.h"
+#include "platform/FileSystem.h"
+#include "support/TempFolder.h"
 #include "ui_TForm1.h"
 
 #include <unistd.h>

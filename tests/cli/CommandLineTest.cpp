@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <array>
 #include <cstdio>
@@ -24,25 +24,6 @@ Outcome run(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
     const int status = runCommandLine(arguments, out, err);
     return {status, out.str(), err.str()};
-}
-
-TEST(CommandLineTest, AbsolutePaths) {
-    struct Case {
-        std::string path, absolute;
-    };
-    const Case cases[] = {
-        {"music", "/home/u/music"},
-        {"music/", "/home/u/music"},
-        {"./a//b/.", "/home/u/a/b"},
-        {"../x", "/home/u/../x"},
-        {"/", "/"},
-        {"//", "/"},
-        {"/abs/path/", "/abs/path"},
-        {".", "/home/u"},
-        {"曲.mp3", "/home/u/曲.mp3"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(absolutePath(c.path, "/home/u"), c.absolute) << c.path;
 }
 
 class CommandLineRunTest : public testing::Test {

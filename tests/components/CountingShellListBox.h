@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShListbx.h"
+#include "components/ShListbx.h"
 
 // A directory list box that counts its readings of the folder.
 class CountingShellListBox : public TShellListBox {

@@ -1,7 +1,7 @@
-#include "FolderDialog.h"
+#include "components/FolderDialog.h"
 
-#include "FileSystem.h"
-#include "TempFolder.h"
+#include "platform/FileSystem.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <thread>

@@ -1,7 +1,7 @@
-#include "ShListbx.h"
+#include "components/ShListbx.h"
 
-#include "RecordingCanvas.h"
-#include "TempFolder.h"
+#include "support/RecordingCanvas.h"
+#include "support/TempFolder.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "CountingShellListBox.h"
-#include "Loadable.h"
-#include "ShListbx.h"
-#include "TempFolder.h"
+#include "components/ShListbx.h"
+#include "gui/Loadable.h"
+#include "support/TempFolder.h"
 #include "ui_ShellListBoxForm.h"
 
 #include <stdexcept>

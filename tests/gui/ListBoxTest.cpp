@@ -1,6 +1,6 @@
-#include "ListBox.h"
+#include "gui/ListBox.h"
 
-#include "RecordingCanvas.h"
+#include "support/RecordingCanvas.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
-#include "ListEditor.h"
+#include "list/ListEditor.h"
 
-#include "FileErrors.h"
-#include "TempFolder.h"
+#include "platform/FileErrors.h"
+#include "support/TempFolder.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
-#include "ListFile.h"
+#include "list/ListFile.h"
 
-#include "FileErrors.h"
-#include "TempFolder.h"
-#include "Text.h"
+#include "platform/FileErrors.h"
+#include "platform/Text.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Transfer.h"
+#include "list/Transfer.h"
 
-#include "FileSystem.h"
-#include "TempFolder.h"
+#include "platform/FileSystem.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 #include <unistd.h>

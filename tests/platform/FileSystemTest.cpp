@@ -1,7 +1,7 @@
-#include "FileSystem.h"
+#include "platform/FileSystem.h"
 
-#include "FileErrors.h"
-#include "TempFolder.h"
+#include "platform/FileErrors.h"
+#include "support/TempFolder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -299,3 +299,22 @@ TEST(FileSystemTest, ACopyOntoAFullFileSystemLeavesNoPartialFile) {
 }
 
 } // namespace
+
+TEST(FileSystemTest, AbsolutePaths) {
+    struct Case {
+        std::string path, absolute;
+    };
+    const Case cases[] = {
+        {"music", "/home/u/music"},
+        {"music/", "/home/u/music"},
+        {"./a//b/.", "/home/u/a/b"},
+        {"../x", "/home/u/../x"},
+        {"/", "/"},
+        {"//", "/"},
+        {"/abs/path/", "/abs/path"},
+        {".", "/home/u"},
+        {"曲.mp3", "/home/u/曲.mp3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(absolutePath(c.path, "/home/u"), c.absolute) << c.path;
+}

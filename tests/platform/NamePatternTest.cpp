@@ -1,7 +1,7 @@
-#include "NamePattern.h"
+#include "platform/NamePattern.h"
 
-#include "FileSystem.h"
-#include "TempFolder.h"
+#include "platform/FileSystem.h"
+#include "support/TempFolder.h"
 
 #include <unistd.h>
 

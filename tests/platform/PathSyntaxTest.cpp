@@ -1,4 +1,4 @@
-#include "PathSyntax.h"
+#include "platform/PathSyntax.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The main of the widget tests: one application object for all of them, on the offscreen
 // platform unless another is asked for.
-#include "Application.h"
+#include "gui/Application.h"
 
 #include <gtest/gtest.h>
 

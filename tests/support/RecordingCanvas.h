@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Canvas.h"
+#include "gui/Canvas.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "FolderBrowser.h"
+#include "gui/FolderBrowser.h"
 
-#include "Application.h"
-#include "Canvas.h"
-#include "FileSystem.h"
+#include "gui/Application.h"
+#include "gui/Canvas.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,9 +1,9 @@
-#include "SaveDialog.h"
+#include "gui/SaveDialog.h"
 
-#include "Application.h"
-#include "Canvas.h"
-#include "FileSystem.h"
-#include "PathSyntax.h"
+#include "gui/Application.h"
+#include "gui/Canvas.h"
+#include "platform/FileSystem.h"
+#include "platform/PathSyntax.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "Loadable.h"
+#include "gui/Loadable.h"
 
 #include <QWidget>
 

@@ -1,8 +1,7 @@
-#include "FileIcons.h"
+#include "gui/FileIcons.h"
 
-#include "Canvas.h"
-
-#include <sys/stat.h>
+#include "gui/Canvas.h"
+#include "platform/FileSystem.h"
 
 // The fallback icons sit in a static library, whose resources are registered by hand.
 static void registerFallbackIcons() {
@@ -57,12 +56,15 @@ QIcon FileIcons::iconOfName(const std::string& path) {
 }
 
 QIcon FileIcons::iconOfItem(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0)
+    switch (itemKind(path)) {
+    case ItemKind::Missing:
         return {};
-    if (S_ISDIR(info.st_mode))
+    case ItemKind::Folder:
         return iconOfType(mimeTypes_.mimeTypeForName(folderType));
-    if (S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR))
+    case ItemKind::Program:
         return iconOfType(mimeTypes_.mimeTypeForName(programType));
+    case ItemKind::File:
+        break;
+    }
     return iconOfName(path);
 }

@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "gui/Application.h"
 
-#include "Canvas.h"
-#include "CodePage.h"
-#include "MessageBox.h"
+#include "gui/Canvas.h"
+#include "gui/MessageBox.h"
+#include "platform/CodePage.h"
 
 #include <exception>
 

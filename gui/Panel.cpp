@@ -1,4 +1,4 @@
-#include "Panel.h"
+#include "gui/Panel.h"
 
 #include <QEvent>
 

@@ -1,4 +1,4 @@
-#include "GlyphButton.h"
+#include "gui/GlyphButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Canvas.h"
-#include "EntryList.h"
+#include "gui/Canvas.h"
+#include "platform/EntryList.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "Drop.h"
+#include "gui/Drop.h"
 
-#include "UriList.h"
+#include "platform/UriList.h"
 
 #include <QMimeData>
 

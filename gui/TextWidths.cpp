@@ -1,6 +1,6 @@
-#include "TextWidths.h"
+#include "gui/TextWidths.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 TextWidths::TextWidths(const QFont& font)
     : metrics_(font) {

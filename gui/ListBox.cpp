@@ -1,4 +1,4 @@
-#include "ListBox.h"
+#include "gui/ListBox.h"
 
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>

@@ -1,6 +1,6 @@
-#include "Canvas.h"
+#include "gui/Canvas.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BusyIndicator.h"
+#include "platform/BusyIndicator.h"
 
 // The wait cursor over the whole application; nested uses keep it until the last ends.
 class WaitCursor : public BusyIndicator {

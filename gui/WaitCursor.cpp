@@ -1,4 +1,4 @@
-#include "WaitCursor.h"
+#include "gui/WaitCursor.h"
 
 #include <QCursor>
 #include <QGuiApplication>
