@@ -1,0 +1,62 @@
+#include "platform/RemoveOnSignal.h"
+
+#include "platform/FileSystem.h"
+#include "support/TempFolder.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs `body` in a child process and gives how it ended: the signal that ended it, or 0
+// when it exited.
+int endingSignalOf(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+TEST(RemoveOnSignalTest, AnEndingSignalRemovesTheGuardedNamesAndStillEndsTheProcess) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        TempFolder temp;
+        const std::string guarded = temp.write(".kandrel-part");
+        const std::string released = temp.write("song.mp3");
+        const int ended = endingSignalOf([&] {
+            { RemoveOnSignal done(released); }
+            RemoveOnSignal guard(guarded);
+            ::raise(signal);
+        });
+        EXPECT_EQ(ended, signal);
+        EXPECT_FALSE(pathExists(guarded)) << strsignal(signal);
+        EXPECT_TRUE(pathExists(released)) << "a guard that ended gives its name back";
+    }
+}
+
+TEST(RemoveOnSignalTest, AnIgnoredSignalStaysIgnored) {
+    TempFolder temp;
+    const std::string guarded = temp.write(".kandrel-part");
+    const int ended = endingSignalOf([&] {
+        std::signal(SIGHUP, SIG_IGN); // as under nohup
+        RemoveOnSignal guard(guarded);
+        ::raise(SIGHUP);
+    });
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(pathExists(guarded));
+}
+
+TEST(RemoveOnSignalTest, TheGuardLeavesTheNameAlone) {
+    TempFolder temp;
+    const std::string name = temp.write("list.m3u", "kept");
+    { RemoveOnSignal guard(name); }
+    EXPECT_EQ(readBytes(name), "kept");
+}
+
+} // namespace
