@@ -4,12 +4,12 @@
 #include "list/ListEditor.h"
 #include "list/ListFile.h"
 #include "list/Transfer.h"
+#include "platform/FailureText.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -110,19 +110,26 @@ void writeEntries(const std::vector<std::string>& entries, std::ostream& out) {
     out.flush();
 }
 
-// Copies the listed files and reports the counts; the progress line rewrites itself, so it
-// is shown only on a terminal.
-void copyListed(const StringList& entries, const std::string& folder, bool showProgress,
+// Copies the listed files, naming each failure with its cause as it happens, and the
+// counts at the end. The progress line rewrites itself, so it is shown only on a terminal,
+// and a failure's line takes its place. Gives whether nothing failed.
+bool copyListed(const StringList& entries, const std::string& folder, bool showProgress,
                 std::ostream& err) {
-    std::function<void(int, int)> progress;
+    const std::string_view lineStart = showProgress ? "\r" : "";
+    TransferSteps steps;
+    steps.failed = [&](const TransferFailure& failure) {
+        err << lineStart << "kandrel-cli: " << failure.entry << ": "
+            << failureText(failure.failure) << '\n';
+    };
     if (showProgress) {
-        progress = [&err](int index, int count) {
-            err << "\r  " + std::to_string(index + 1) + "/" + std::to_string(count) << std::flush;
+        steps.afterEach = [&err](int done, int count) {
+            err << "\r  " + std::to_string(done) + "/" + std::to_string(count) << std::flush;
         };
     }
-    const TransferCounts counts = transferFiles(entries, folder, progress);
-    err << (showProgress ? "\r" : "") << "kandrel-cli: " << counts.copied << " copied, "
-        << counts.skipped << " skipped\n";
+    const TransferReport report = transferFiles(entries.lines(), folder, steps);
+    err << lineStart << "kandrel-cli: " << report.copied << " copied, " << report.alreadyThere
+        << " already there, " << report.failures.size() << " failed\n";
+    return report.failures.empty();
 }
 
 } // namespace
@@ -187,9 +194,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         err << "kandrel-cli: the list could not be written to standard output\n";
         return 1;
     }
-    // Files that are skipped are counted, not failures: a second run into the same folder
-    // skipping everything is a success.
-    if (options.copyTo)
-        copyListed(entries.items(), *options.copyTo, showProgress, err);
+    // Files already there are no failures: a second run into the same folder that finds
+    // everything there is a success.
+    if (options.copyTo && !copyListed(entries.items(), *options.copyTo, showProgress, err))
+        return 1;
     return 0;
 }

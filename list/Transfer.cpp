@@ -1,24 +1,48 @@
 #include "list/Transfer.h"
 
-#include "platform/FileSystem.h"
+#include "list/ListLine.h"
 
-TransferCounts transferFiles(const StringList& entries, const std::string& folder,
-                             const std::function<void(int index, int count)>& beforeCopy,
+
+TransferReport transferFiles(const std::vector<std::string>& entries, const std::string& folder,
+                             const TransferSteps& steps, std::stop_token stop,
                              const PathSyntax& syntax) {
-    TransferCounts counts;
+    std::vector<const std::string*> files;
+    for (const std::string& entry : entries) {
+        const ListLine kind = listLineKind(entry, syntax);
+        if (kind != ListLine::Comment && kind != ListLine::Blank)
+            files.push_back(&entry);
+    }
+    TransferReport report;
     const std::string prefix = syntax.withTrailingDelimiter(folder);
-    const int count = entries.count();
+    const int count = static_cast<int>(files.size());
     std::string target;
     for (int i = 0; i < count; ++i) {
-        if (beforeCopy)
-            beforeCopy(i, count);
-        const std::string& entry = entries[i];
+        const std::string& entry = *files[static_cast<std::size_t>(i)];
         target = prefix;
         target += syntax.namePart(entry);
-        if (copyFile(entry, target) == CopyResult::Copied)
-            ++counts.copied;
-        else
-            ++counts.skipped;
+        const CopyResult result = steps.copy(entry, target, stop);
+        switch (result.outcome) {
+        case CopyOutcome::Copied:
+            ++report.copied;
+            break;
+        case CopyOutcome::AlreadyThere:
+            ++report.alreadyThere;
+            break;
+        case CopyOutcome::Failed:
+            report.failures.push_back({entry, result.failure});
+            if (steps.failed)
+                steps.failed(report.failures.back());
+            break;
+        case CopyOutcome::Stopped:
+            report.left = count - i;
+            return report;
+        }
+        if (steps.afterEach)
+            steps.afterEach(i + 1, count);
+        if (stop.stop_requested()) {
+            report.left = count - i - 1;
+            return report;
+        }
     }
-    return counts;
+    return report;
 }

@@ -1,21 +1,46 @@
 #pragma once
 
+#include "platform/FileSystem.h"
 #include "platform/PathSyntax.h"
-#include "platform/StringList.h"
 
 #include <functional>
+#include <stop_token>
 #include <string>
+#include <vector>
 
-struct TransferCounts {
+struct TransferFailure {
+    std::string entry;
+    CopyFailure failure;
+};
+
+// What a transfer did: each file copied, already there (its name taken in the folder) or
+// failed, until the end or a stop.
+struct TransferReport {
     int copied = 0;
-    // The target was there already or the copy failed.
-    int skipped = 0;
+    int alreadyThere = 0;
+    std::vector<TransferFailure> failures; // in list order
+    // The files that a stop left uncopied, the one that it interrupted included; 0 when the
+    // transfer ran to the end.
+    int left = 0;
+};
+
+struct TransferSteps {
+    // Copies one file; copyFile, unless a test stands in for it.
+    std::function<CopyResult(const std::string& source, const std::string& target,
+                             std::stop_token stop)>
+        copy = copyFile;
+    // Told of each failure as it happens.
+    std::function<void(const TransferFailure& failure)> failed;
+    // Told after each file: how many of them are done, of how many.
+    std::function<void(int done, int count)> afterEach;
 };
 
 // Copies the file of every entry, in order, into `folder` under the entry's name, never
 // overwriting anything there (see copyFile). An entry without a path is a file in the
-// current folder. `beforeCopy` is told each entry's index and the count before its copy,
-// for a progress display.
-TransferCounts transferFiles(const StringList& entries, const std::string& folder,
-                             const std::function<void(int index, int count)>& beforeCopy = {},
+// current folder. Comment lines ("#EXTINF:...") and blank lines name no file and are
+// passed over: they are neither copied, nor there already, nor failures, nor counted in
+// the progress. A stop requested through `stop` interrupts the file being copied, whose
+// partial copy is removed, and copies no more.
+TransferReport transferFiles(const std::vector<std::string>& entries, const std::string& folder,
+                             const TransferSteps& steps = {}, std::stop_token stop = {},
                              const PathSyntax& syntax = systemPathSyntax());

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <utility>
 #include <unistd.h>
 
 // What the POSIX files of the platform share: an owned file descriptor, and a write that
@@ -18,6 +19,8 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
+    // Gives the descriptor up, for a close whose result matters.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;

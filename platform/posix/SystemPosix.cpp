@@ -1,11 +1,13 @@
 // The platform's own text and path conventions (UTF-8 byte strings and "/") and its
-// process: the program's file, the terminal.
+// process: the program's file, the terminal, the OS's error texts.
 #include "platform/CodePage.h"
 #include "platform/Console.h"
+#include "platform/FailureText.h"
 #include "platform/FileSystem.h"
 #include "platform/PathSyntax.h"
 
 #include <climits>
+#include <cstring>
 #include <unistd.h>
 
 CodePage systemCodePage() {
@@ -28,4 +30,10 @@ std::string programFolder() {
 
 bool isTerminal(StandardStream stream) {
     return ::isatty(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
+std::string osErrorText(int error) {
+    char buffer[256];
+    // GNU's strerror_r, which may give a text of its own instead of filling the buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
 }
