@@ -317,10 +317,12 @@ CopyResult copyThroughTemporaryName(int source, const struct stat& info, const s
             return status != ByteCopy::Status::Done ? resultOf(status, bytes)
                                                     : failed(Step::CopyBytes, closeError);
         }
-        // By name and after closing: some file systems (FAT through FUSE) set the time of
-        // the last write when the file is closed.
-        ::utimensat(AT_FDCWD, temporary.path().c_str(), timesOf(info).data(), 0);
-        return putInPlace(temporary.path(), target);
+        const CopyResult placed = putInPlace(temporary.path(), target);
+        // Only now: FAT through FUSE gives a file the time of its last write when it is
+        // closed, and of the rename when it is renamed.
+        if (placed.outcome == CopyOutcome::Copied)
+            ::utimensat(AT_FDCWD, target.c_str(), timesOf(info).data(), 0);
+        return placed;
     }
 }
 

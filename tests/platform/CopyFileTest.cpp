@@ -1,0 +1,293 @@
+#include "platform/FileSystem.h"
+
+#include "platform/FailureText.h"
+#include "support/FileSystemFaults.h"
+#include "support/TempFolder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The names in a folder, hidden ones included, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info;
+}
+
+std::string patterned(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    return bytes;
+}
+
+TEST(CopyFileTest, ACopyKeepsBytesPermissionsAndModificationTime) {
+    TempFolder temp;
+    struct Case {
+        std::string name, bytes;
+        mode_t mode, copyMode;
+    };
+    const Case cases[] = {
+        {"empty", "", 0644, 0644},
+        {"small.mp3", std::string("a\0b\r\n\xFF", 6), 0754, 0754},
+        {"large.wav", patterned(3 * 1024 * 1024 + 5), 0400, 0400},
+        {"setuid", "x", 06755, 0755},
+    };
+    const std::string to = temp.makeFolder("to");
+    const timespec times[2] = {{1'000'000'000, 123'456'789}, {1'100'000'000, 987'654'321}};
+    const mode_t mask = ::umask(077); // the source's bits, not the mask's
+    std::vector<std::string> copied;
+    for (const Case& c : cases) {
+        const std::string source = temp.write("from/" + c.name, c.bytes);
+        ::chmod(source.c_str(), c.mode);
+        ::utimensat(AT_FDCWD, source.c_str(), times, 0);
+        const std::string target = to + "/" + c.name;
+        EXPECT_EQ(copyFile(source, target).outcome, CopyOutcome::Copied) << c.name;
+        EXPECT_TRUE(readBytes(target) == c.bytes) << c.name;
+        const struct stat info = statOf(target);
+        EXPECT_EQ(info.st_mode & 07777, c.copyMode) << c.name;
+        EXPECT_EQ(info.st_mtim.tv_sec, times[1].tv_sec) << c.name;
+        EXPECT_EQ(info.st_mtim.tv_nsec, times[1].tv_nsec) << c.name;
+        copied.push_back(c.name);
+    }
+    ::umask(mask);
+    std::sort(copied.begin(), copied.end());
+    EXPECT_EQ(namesIn(to), copied) << "nothing but the copies";
+
+    // A link as the source stands for its file.
+    const std::string link = temp.makeLink("link.mp3", temp / "from/small.mp3");
+    EXPECT_EQ(copyFile(link, to + "/link.mp3").outcome, CopyOutcome::Copied);
+    EXPECT_FALSE(fs::is_symlink(to + "/link.mp3"));
+    EXPECT_EQ(readBytes(to + "/link.mp3"), cases[1].bytes);
+}
+
+TEST(CopyFileTest, ACopyNeverTouchesWhatIsAlreadyThere) {
+    TempFolder temp;
+    const std::string source = temp.write("new.mp3", "new");
+    const std::string file = temp.write("to/file.mp3", "old");
+    const std::string linked = temp.write("linked.mp3", "old");
+    const std::string link = temp.makeLink("to/link.mp3", linked);
+    const std::string dangling = temp.makeLink("to/dangling.mp3", temp / "nowhere.mp3");
+    const std::string folder = temp.makeFolder("to/folder.mp3");
+    for (const std::string& target : {file, link, dangling, folder})
+        EXPECT_EQ(copyFile(source, target).outcome, CopyOutcome::AlreadyThere) << target;
+
+    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readBytes(linked), "old");
+    EXPECT_FALSE(fs::exists(temp / "nowhere.mp3"));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(namesIn(temp / "to"),
+              (std::vector<std::string>{"dangling.mp3", "file.mp3", "folder.mp3", "link.mp3"}));
+}
+
+TEST(CopyFileTest, HolesStayHoles) {
+    TempFolder temp;
+    const std::string source = temp / "sparse.img";
+    const std::string data(4096, 'd');
+    {
+        // A hole first, data between holes, and a hole at the end.
+        const int fd = ::open(source.c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 1 << 20), 4096);
+        ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 3 << 20), 4096);
+        ASSERT_EQ(::ftruncate(fd, 6 << 20), 0);
+        ::close(fd);
+    }
+    if (statOf(source).st_blocks * 512 >= (6 << 20))
+        GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+    const std::string target = temp / "copy.img";
+    ASSERT_EQ(copyFile(source, target).outcome, CopyOutcome::Copied);
+    EXPECT_TRUE(readBytes(target) == readBytes(source));
+    EXPECT_LE(statOf(target).st_blocks, statOf(source).st_blocks);
+}
+
+// What a failed copy is expected to say, after `prepare` has set its fault up.
+struct FailureCase {
+    std::string what;
+    CopyCause cause;
+};
+
+void expectFailure(const CopyResult& result, const FailureCase& expected) {
+    EXPECT_EQ(result.outcome, CopyOutcome::Failed) << expected.what;
+    EXPECT_EQ(result.failure.cause, expected.cause) << expected.what;
+}
+
+TEST(CopyFileTest, EachFailureTellsItsCauseAndLeavesNothing) {
+    TempFolder temp;
+    const std::string to = temp.makeFolder("to");
+    const std::string file = temp.write("file.mp3", "x");
+    const std::string fifo = temp / "fifo";
+    ::mkfifo(fifo.c_str(), 0644);
+    struct Case {
+        FailureCase expected;
+        std::string source, target;
+    };
+    const Case cases[] = {
+        {{"a missing source", CopyCause::SourceMissing}, temp / "missing.mp3", to + "/missing.mp3"},
+        {{"a folder", CopyCause::NotAFile}, temp.makeFolder("folder"), to + "/folder"},
+        // Waiting for a writer would hang the copy.
+        {{"a FIFO", CopyCause::NotAFile}, fifo, to + "/fifo"},
+        {{"a missing folder", CopyCause::FolderMissing}, file, temp / "no/such/file.mp3"},
+        {{"a name too long", CopyCause::NameTooLong}, file, to + "/" + std::string(256, 'n')},
+    };
+    for (const Case& c : cases)
+        expectFailure(copyFile(c.source, c.target), c.expected);
+    EXPECT_TRUE(fs::is_empty(to));
+    EXPECT_FALSE(fs::exists(temp / "no"));
+
+    {
+        // Past the size limit a write fails as on a file system that holds no larger file.
+        const std::string long_ = temp.write("long.wav", std::string(256 * 1024, 'x'));
+        const FileSizeLimit limit(4096);
+        expectFailure(copyFile(long_, to + "/long.wav"), {"too large", CopyCause::FileTooLarge});
+    }
+    EXPECT_TRUE(fs::is_empty(to));
+}
+
+TEST(CopyFileTest, PermissionsAreTheUsersAsTheyAreForAnyProgram) {
+    TempFolder temp;
+    ::chmod(temp.path().c_str(), 0755);
+    const std::string locked = temp.write("locked.mp3", "x");
+    ::chmod(locked.c_str(), 0);
+    const std::string open = temp.write("open.mp3", "x");
+    ::chmod(open.c_str(), 0644);
+    const std::string to = temp.makeFolder("to");
+    ::chmod(to.c_str(), 0777);
+    const std::string readOnly = temp.makeFolder("read-only");
+    ::chmod(readOnly.c_str(), 0555);
+
+    // The child's answer is its only way out: each check must hold for it to say yes.
+    EXPECT_TRUE(runAsUnprivilegedUser([&] {
+        const CopyResult unreadable = copyFile(locked, to + "/locked.mp3");
+        const CopyResult unwritable = copyFile(open, readOnly + "/open.mp3");
+        return unreadable.failure.cause == CopyCause::SourceNotReadable &&
+               unwritable.failure.cause == CopyCause::FolderNotWritable &&
+               unreadable.outcome == CopyOutcome::Failed &&
+               unwritable.outcome == CopyOutcome::Failed;
+    }));
+    EXPECT_TRUE(fs::is_empty(to));
+    EXPECT_TRUE(fs::is_empty(readOnly));
+}
+
+TEST(CopyFileTest, AFullOrReadOnlyFileSystemLeavesNoPartialFile) {
+    TempFolder temp;
+    TestMount small(temp.makeFolder("small"));
+    if (!small.mountTmpfs("size=64k"))
+        GTEST_SKIP() << small.whyNot();
+    const std::string song = temp.write("song.wav", patterned(256 * 1024));
+    expectFailure(copyFile(song, small.folder() + "/song.wav"), {"full", CopyCause::DiskFull});
+    EXPECT_TRUE(fs::is_empty(small.folder()));
+
+    // A copy that fits, in the room that the failed one gave back.
+    const std::string fits = temp.write("fits.wav", patterned(40 * 1024));
+    EXPECT_EQ(copyFile(fits, small.folder() + "/fits.wav").outcome, CopyOutcome::Copied);
+    EXPECT_EQ(readBytes(small.folder() + "/fits.wav"), readBytes(fits));
+
+    TestMount readOnly(temp.makeFolder("read-only"));
+    if (!readOnly.mountTmpfs("ro"))
+        GTEST_SKIP() << readOnly.whyNot();
+    expectFailure(copyFile(fits, readOnly.folder() + "/fits.wav"),
+                  {"read-only", CopyCause::ReadOnly});
+}
+
+TEST(CopyFileTest, AStopEndsTheCopyLeavingNothing) {
+    TempFolder temp;
+    const std::string source = temp.write("long.wav", patterned(1 << 20));
+    const std::string to = temp.makeFolder("to");
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(copyFile(source, to + "/long.wav", stop.get_token()).outcome, CopyOutcome::Stopped);
+    EXPECT_TRUE(fs::is_empty(to));
+}
+
+TEST(CopyFileTest, CausesReadAsTheUserIsToldThem) {
+    EXPECT_EQ(failureText({CopyCause::DiskFull, ENOSPC}), "コピー先の空き容量が足りません");
+    EXPECT_EQ(failureText({CopyCause::NameRefused, EINVAL}), "コピー先では使えないファイル名です");
+    // The rest in the OS's words.
+    EXPECT_EQ(failureText({CopyCause::Other, EIO}), std::strerror(EIO));
+}
+
+// A FAT file system through FUSE, as a USB stick is mounted on many desktops: no unnamed
+// files, no links, no rename that refuses to replace, names compared without case, and
+// characters such as ":" refused.
+class FatStickTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!stick.mountFat(temp / "stick.img"))
+            GTEST_SKIP() << stick.whyNot();
+    }
+
+    // The stick's names, which must never hold a temporary copy once a copy has ended.
+    std::vector<std::string> onStick() { return namesIn(stick.folder()); }
+
+    TempFolder temp;
+    TestMount stick{temp.makeFolder("stick")};
+};
+
+TEST_F(FatStickTest, CopiesKeepBytesAndTime) {
+    const std::string song = temp.write("from/Song.mp3", patterned(300 * 1024));
+    const timespec times[2] = {{1'000'000'000, 0}, {1'100'000'000, 0}};
+    ::utimensat(AT_FDCWD, song.c_str(), times, 0);
+    ASSERT_EQ(copyFile(song, stick.folder() + "/Song.mp3").outcome, CopyOutcome::Copied);
+    EXPECT_TRUE(readBytes(stick.folder() + "/Song.mp3") == readBytes(song));
+    EXPECT_EQ(statOf(stick.folder() + "/Song.mp3").st_mtim.tv_sec, times[1].tv_sec);
+
+    // FAT holds no holes: the copy gets zeros in their place.
+    const std::string sparse = temp / "from/sparse.img";
+    const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::pwrite(fd, "data", 4, 1 << 20), 4);
+    ASSERT_EQ(::ftruncate(fd, 2 << 20), 0);
+    ::close(fd);
+    ASSERT_EQ(copyFile(sparse, stick.folder() + "/sparse.img").outcome, CopyOutcome::Copied);
+    EXPECT_TRUE(readBytes(stick.folder() + "/sparse.img") == readBytes(sparse));
+    EXPECT_EQ(onStick(), (std::vector<std::string>{"Song.mp3", "sparse.img"}));
+}
+
+TEST_F(FatStickTest, NamesThatDifferOnlyInCaseAreOneName) {
+    const std::string first = temp.write("a/Song.mp3", "first");
+    const std::string second = temp.write("b/SONG.MP3", "second");
+    EXPECT_EQ(copyFile(first, stick.folder() + "/Song.mp3").outcome, CopyOutcome::Copied);
+    EXPECT_EQ(copyFile(second, stick.folder() + "/SONG.MP3").outcome, CopyOutcome::AlreadyThere);
+    EXPECT_EQ(readBytes(stick.folder() + "/Song.mp3"), "first");
+    EXPECT_EQ(onStick(), std::vector<std::string>{"Song.mp3"});
+}
+
+TEST_F(FatStickTest, ANameFatRefusesFailsWithItsCause) {
+    const std::string song = temp.write("from/a:b.mp3", "song");
+    const CopyResult result = copyFile(song, stick.folder() + "/a:b.mp3");
+    expectFailure(result, {"a:b.mp3", CopyCause::NameRefused});
+    EXPECT_EQ(failureText(result.failure), "コピー先では使えないファイル名です");
+    EXPECT_TRUE(onStick().empty());
+}
+
+TEST_F(FatStickTest, AFullStickOrAStopLeavesNothing) {
+    const std::string large = temp.write("large.wav", patterned(40 << 20));
+    EXPECT_EQ(copyFile(large, stick.folder() + "/large.wav").outcome, CopyOutcome::Failed);
+    EXPECT_TRUE(onStick().empty());
+
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(copyFile(large, stick.folder() + "/large.wav", stop.get_token()).outcome,
+              CopyOutcome::Stopped);
+    EXPECT_TRUE(onStick().empty());
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "support/FileSystemFaults.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+}
+
+namespace {
+
+// Runs a program with its output thrown away; gives its exit status, or -1.
+int runQuietly(const std::vector<std::string>& command) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        std::vector<char*> arguments;
+        for (const std::string& argument : command)
+            arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
+        ::execvp(arguments[0], arguments.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TestMount::~TestMount() {
+    if (mounted_ && ::umount(folder_.c_str()) != 0)
+        ::umount2(folder_.c_str(), MNT_DETACH);
+}
+
+bool TestMount::mountTmpfs(const std::string& options) {
+    mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    if (!mounted_)
+        whyNot_ = std::string("a tmpfs cannot be mounted here: ") + std::strerror(errno);
+    return mounted_;
+}
+
+bool TestMount::mountFat(const std::string& image, int megabytes) {
+    if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+        whyNot_ = "a FAT stick needs /dev/fuse, which this machine does not offer to the tests";
+        return false;
+    }
+    const int made = runQuietly(
+        {"mkfs.fat", "-C", image, std::to_string(megabytes * 1024)}); // size in KiB
+    if (made != 0) {
+        whyNot_ = made == 127 ? "mkfs.fat is missing (Debian package dosfstools)"
+                              : "mkfs.fat could not make " + image;
+        return false;
+    }
+    const int mounted = runQuietly({"fusefat", "-o", "rw+,hard_remove", image, folder_});
+    if (mounted != 0) {
+        whyNot_ = mounted == 127 ? "fusefat is missing (Debian package fusefat)"
+                                 : "fusefat could not mount a FAT image (it needs root)";
+        return false;
+    }
+    mounted_ = true;
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <sys/resource.h>
+
+// Real faults for the tests of saves and copies: a file size limit, and file systems
+// mounted for one test (a tiny or read-only tmpfs, a FAT stick).
+
+// Limits the size of the files the process writes for a scope, with the signal ignored, so
+// a write past it comes up short (EFBIG) as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_;
+};
+
+// A file system mounted on a folder for the length of a test, unmounted before the folder
+// is removed. Mounting needs root (and /dev/fuse for FAT); where it fails, whyNot() says
+// why, for the test's skip message.
+class TestMount {
+public:
+    explicit TestMount(std::string folder)
+        : folder_(std::move(folder)) {}
+    ~TestMount();
+    TestMount(const TestMount&) = delete;
+    TestMount& operator=(const TestMount&) = delete;
+
+    // A tmpfs with mount options such as "size=64k" or "ro".
+    bool mountTmpfs(const std::string& options);
+    // A fresh FAT file system of `megabytes` in the image file `image`, mounted through
+    // fusefat as a USB stick is, with removals at once (hard_remove) so that a file removed
+    // while open leaves no hidden name behind until it is closed.
+    bool mountFat(const std::string& image, int megabytes = 32);
+
+    const std::string& folder() const { return folder_; }
+    const std::string& whyNot() const { return whyNot_; }
+
+private:
+    std::string folder_;
+    std::string whyNot_;
+    bool mounted_ = false;
+};
