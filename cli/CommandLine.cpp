@@ -118,8 +118,8 @@ bool copyListed(const StringList& entries, const std::string& folder, bool showP
     const std::string_view lineStart = showProgress ? "\r" : "";
     TransferSteps steps;
     steps.failed = [&](const TransferFailure& failure) {
-        err << lineStart << "kandrel-cli: " << failure.entry << ": "
-            << failureText(failure.failure) << '\n';
+        err << lineStart << "kandrel-cli: " << failure.entry << ": " << failureText(failure.failure)
+            << '\n';
     };
     if (showProgress) {
         steps.afterEach = [&err](int done, int count) {

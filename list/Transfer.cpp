@@ -2,7 +2,6 @@
 
 #include "list/ListLine.h"
 
-
 TransferReport transferFiles(const std::vector<std::string>& entries, const std::string& folder,
                              const TransferSteps& steps, std::stop_token stop,
                              const PathSyntax& syntax) {

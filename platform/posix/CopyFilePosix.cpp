@@ -115,7 +115,8 @@ private:
         while (from < to) {
             if (stop_.stop_requested())
                 return Status::Stopped;
-            const ssize_t got = copyPiece(from, static_cast<std::size_t>(std::min(piece, to - from)));
+            const ssize_t got =
+                copyPiece(from, static_cast<std::size_t>(std::min(piece, to - from)));
             if (got > 0) {
                 from += got;
                 first = false;
@@ -250,7 +251,8 @@ CopyResult copyUnnamed(int source, const struct stat& info, FileDescriptor& copy
     char unnamed[32];
     std::snprintf(unnamed, sizeof unnamed, "/proc/self/fd/%d", copy.get());
     if (::linkat(AT_FDCWD, unnamed, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return errno == EEXIST ? outcome(CopyOutcome::AlreadyThere) : failed(Step::PutInPlace, errno);
+        return errno == EEXIST ? outcome(CopyOutcome::AlreadyThere)
+                               : failed(Step::PutInPlace, errno);
     if (::close(copy.release()) != 0) {
         const int error = errno;
         ::unlink(target.c_str());

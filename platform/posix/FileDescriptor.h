@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <string_view>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 
 // What the POSIX files of the platform share: an owned file descriptor, and a write that
 // goes on until every byte is out.

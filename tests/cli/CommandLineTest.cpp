@@ -114,7 +114,7 @@ TEST_F(CommandLineRunTest, NamesOnlyStripsThePathsInBothForms) {
     EXPECT_EQ(readBytes(out), "A.MP3\r\nb.wav\r\n\xFF.mid\r\n");
 }
 
-TEST_F(CommandLineRunTest, CopiesTheListedFilesAndSkipsThemTheSecondTime) {
+TEST_F(CommandLineRunTest, CopiesTheListedFilesAndFindsThemThereTheSecondTime) {
     const std::string tree = temp / "tree";
     temp.write("tree/b.wav", "wave");
     const std::string to = temp.makeFolder("to");
@@ -124,7 +124,7 @@ TEST_F(CommandLineRunTest, CopiesTheListedFilesAndSkipsThemTheSecondTime) {
         run({"--names-only", "--filter=sound", "--copy-to=" + to, tree, "-o", list});
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.out, "");
-    EXPECT_EQ(first.err, "kandrel-cli: 3 copied, 0 skipped\n");
+    EXPECT_EQ(first.err, "kandrel-cli: 3 copied, 0 already there, 0 failed\n");
     EXPECT_EQ(readBytes(list), "A.MP3\r\nb.wav\r\n\xFF.mid\r\n");
     EXPECT_EQ(readBytes(to + "/b.wav"), "wave");
     EXPECT_TRUE(std::filesystem::exists(to + "/A.MP3"));
@@ -135,8 +135,36 @@ TEST_F(CommandLineRunTest, CopiesTheListedFilesAndSkipsThemTheSecondTime) {
     std::ostringstream out, err;
     EXPECT_EQ(runCommandLine({"--filter=sound", "--copy-to=" + to + "/", tree}, out, err, true), 0);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "\r  1/3\r  2/3\r  3/3\rkandrel-cli: 0 copied, 3 skipped\n");
+    EXPECT_EQ(err.str(),
+              "\r  1/3\r  2/3\r  3/3\rkandrel-cli: 0 copied, 3 already there, 0 failed\n");
     EXPECT_EQ(readBytes(to + "/b.wav"), "wave");
+}
+
+TEST_F(CommandLineRunTest, EachFailureIsNamedWithItsCauseAndTheRunFails) {
+    const std::string to = temp.makeFolder("to");
+    const std::string list = temp.write(
+        "list.m3u", "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\n" + temp / "tree/b.wav\r\n" +
+                        temp / "gone.mp3\r\n" + temp / "tree/sub\r\n" + temp / "tree/b.wav\r\n");
+    for (const bool terminal : {false, true}) {
+        std::filesystem::remove_all(to + "/b.wav");
+        std::ostringstream out, err;
+        EXPECT_EQ(runCommandLine({"--copy-to=" + to, list}, out, err, terminal), 1);
+        // On a terminal each line takes the place of the progress line.
+        const auto line = [&](const std::string& text) {
+            return (terminal ? "\r" : "") + text + "\n";
+        };
+        const auto progress = [&](const std::string& text) { return terminal ? text : ""; };
+        EXPECT_EQ(err.str(),
+                  progress("\r  1/4") +
+                      line("kandrel-cli: " + temp / "gone.mp3" + ": ファイルが見つかりません") +
+                      progress("\r  2/4") +
+                      line("kandrel-cli: " + temp / "tree/sub" + ": 通常のファイルではありません") +
+                      progress("\r  3/4\r  4/4") +
+                      line("kandrel-cli: 1 copied, 1 already there, 2 failed"));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(to),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 // The real program: arguments, standard output and exit status as a shell sees them, and
@@ -176,11 +204,11 @@ TEST_F(CommandLineRunTest, TheProgramCopiesEndToEnd) {
     const Outcome copied = runProgram("--filter=sound --copy-to='" + to + "' " + tree, errors);
     EXPECT_EQ(copied.status, 0);
     EXPECT_EQ(copied.out, "");
-    EXPECT_EQ(copied.err, "kandrel-cli: 3 copied, 0 skipped\n");
+    EXPECT_EQ(copied.err, "kandrel-cli: 3 copied, 0 already there, 0 failed\n");
     EXPECT_EQ(readBytes(to + "/\xFF.mid"), "midi");
     const Outcome again = runProgram("--filter=sound --copy-to='" + to + "' " + tree, errors);
     EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(again.err, "kandrel-cli: 0 copied, 3 skipped\n");
+    EXPECT_EQ(again.err, "kandrel-cli: 0 copied, 3 already there, 0 failed\n");
 
     const Outcome missing = runProgram("--copy-to='" + temp / "nowhere" + "' " + tree, errors);
     EXPECT_EQ(missing.status, 1);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,55 +14,106 @@ namespace {
 
 namespace fs = std::filesystem;
 
-StringList listOf(std::vector<std::string> entries) {
-    StringList list;
-    list.assign(std::move(entries));
-    return list;
-}
-
-TEST(TransferTest, CopiesEveryEntryInOrderTellingEachBeforeItsCopy) {
+TEST(TransferTest, CopiesEveryEntryInOrderTellingEachAfterItsCopy) {
     TempFolder temp;
-    const StringList entries = listOf({temp.write("a/1.mp3", "one"), temp.write("b/2.wav", "two"),
-                                       temp.write("b/c/3 曲.mid", "three")});
+    const std::vector<std::string> entries = {temp.write("a/1.mp3", "one"),
+                                              temp.write("b/2.wav", "two"),
+                                              temp.write("b/c/3 曲.mid", "three")};
     const std::vector<std::string> names = {"1.mp3", "2.wav", "3 曲.mid"};
     // The folder with and without a final delimiter.
     for (const std::string& folder : {temp.makeFolder("to"), temp.makeFolder("slash") + "/"}) {
         const std::string into = fs::path(folder + "/").lexically_normal().string();
         std::vector<std::pair<int, int>> calls;
-        const TransferCounts counts = transferFiles(entries, folder, [&](int index, int count) {
-            calls.emplace_back(index, count);
-            EXPECT_FALSE(pathExists(into + names[index])) << "told after the copy: " << index;
-            if (index > 0) {
-                EXPECT_TRUE(pathExists(into + names[index - 1])) << "out of order: " << index;
+        TransferSteps steps;
+        steps.afterEach = [&](int done, int count) {
+            calls.emplace_back(done, count);
+            EXPECT_TRUE(pathExists(into + names[done - 1])) << "told before the copy: " << done;
+            if (done < count) {
+                EXPECT_FALSE(pathExists(into + names[done])) << "out of order: " << done;
             }
-        });
-        EXPECT_EQ(counts.copied, 3) << folder;
-        EXPECT_EQ(counts.skipped, 0) << folder;
-        EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+        };
+        const TransferReport report = transferFiles(entries, folder, steps);
+        EXPECT_EQ(report.copied, 3) << folder;
+        EXPECT_EQ(report.alreadyThere, 0) << folder;
+        EXPECT_TRUE(report.failures.empty()) << folder;
+        EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
         EXPECT_EQ(readBytes(into + names[0]) + readBytes(into + names[1]) +
                       readBytes(into + names[2]),
                   "onetwothree");
     }
 }
 
-TEST(TransferTest, SkipsWhatCannotBeCopiedAndGoesOn) {
+TEST(TransferTest, CopiedAlreadyThereOrFailedAndCommentsPassedOver) {
     TempFolder temp;
     const std::string to = temp.makeFolder("to");
     temp.write("to/there.mp3", "old");
-    const StringList entries = listOf({
+    const std::string missing = temp / "missing.mp3";
+    const std::vector<std::string> entries = {
+        "#EXTM3U",
         temp.write("a/same.mp3", "first"),
+        "\t#EXTINF:215,AC/DC - Live",       // not a path: no "DC - Live" is tried
         temp.write("b/same.mp3", "second"), // the same name from another folder
-        temp / "missing.mp3",
+        missing,
+        "",
+        " \t",
         temp.write("there.mp3", "new"),
         temp.write("last.mp3", "last"),
-    });
-    const TransferCounts counts = transferFiles(entries, to);
-    EXPECT_EQ(counts.copied, 2);
-    EXPECT_EQ(counts.skipped, 3);
+    };
+    std::vector<std::string> told;
+    int lastCount = 0;
+    TransferSteps steps;
+    steps.failed = [&](const TransferFailure& failure) { told.push_back(failure.entry); };
+    steps.afterEach = [&](int, int count) { lastCount = count; };
+    const TransferReport report = transferFiles(entries, to, steps);
+
+    EXPECT_EQ(report.copied, 2);
+    EXPECT_EQ(report.alreadyThere, 2);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].entry, missing);
+    EXPECT_EQ(report.failures[0].failure.cause, CopyCause::SourceMissing);
+    EXPECT_EQ(told, std::vector<std::string>{missing});
+    EXPECT_EQ(lastCount, 5) << "only the files count towards the progress";
     EXPECT_EQ(readBytes(to + "/same.mp3"), "first");
     EXPECT_EQ(readBytes(to + "/there.mp3"), "old");
     EXPECT_EQ(readBytes(to + "/last.mp3"), "last");
-    EXPECT_FALSE(pathExists(to + "/missing.mp3"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(to), fs::directory_iterator()), 3);
+}
+
+TEST(TransferTest, AStopInterruptsTheFileBeingCopiedAndCopiesNoMore) {
+    TempFolder temp;
+    const std::vector<std::string> entries = {
+        temp.write("1.mp3", "one"), temp.write("2.mp3", "two"), temp.write("3.mp3", "three"),
+        temp.write("4.mp3", "four")};
+    struct Case {
+        std::string what;
+        bool duringCopy; // or after it
+        int copied, left;
+    };
+    const Case cases[] = {
+        {"during the second file", true, 1, 3},
+        {"after the second file", false, 2, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string to = temp.makeFolder("to " + c.what);
+        std::stop_source stop;
+        TransferSteps steps;
+        steps.copy = [&](const std::string& source, const std::string& target,
+                         std::stop_token token) {
+            if (c.duringCopy && source == entries[1])
+                stop.request_stop();
+            return copyFile(source, target, token);
+        };
+        steps.afterEach = [&](int done, int) {
+            if (!c.duringCopy && done == 2)
+                stop.request_stop();
+        };
+        const TransferReport report = transferFiles(entries, to, steps, stop.get_token());
+        EXPECT_EQ(report.copied, c.copied) << c.what;
+        EXPECT_EQ(report.left, c.left) << c.what;
+        EXPECT_TRUE(report.failures.empty()) << c.what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(to), fs::directory_iterator()), c.copied)
+            << c.what << ": no partial copy";
+    }
 }
 
 // Runs a test inside `folder`, going back afterwards.
@@ -87,8 +139,8 @@ TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     temp.write("here/sub/relative.mp3", "relative");
     const std::string to = temp.makeFolder("to");
     const InsideFolder inside(temp / "here");
-    const TransferCounts counts = transferFiles(listOf({"bare.mp3", "sub/relative.mp3"}), to);
-    EXPECT_EQ(counts.copied, 2);
+    const TransferReport report = transferFiles({"bare.mp3", "sub/relative.mp3"}, to);
+    EXPECT_EQ(report.copied, 2);
     EXPECT_EQ(readBytes(to + "/bare.mp3"), "bare");
     EXPECT_EQ(readBytes(to + "/relative.mp3"), "relative");
 }

@@ -1,6 +1,5 @@
-#include "platform/FileSystem.h"
-
 #include "platform/FailureText.h"
+#include "platform/FileSystem.h"
 #include "support/FileSystemFaults.h"
 #include "support/TempFolder.h"
 

@@ -62,8 +62,8 @@ bool TestMount::mountFat(const std::string& image, int megabytes) {
         whyNot_ = "a FAT stick needs /dev/fuse, which this machine does not offer to the tests";
         return false;
     }
-    const int made = runQuietly(
-        {"mkfs.fat", "-C", image, std::to_string(megabytes * 1024)}); // size in KiB
+    const int made =
+        runQuietly({"mkfs.fat", "-C", image, std::to_string(megabytes * 1024)}); // size in KiB
     if (made != 0) {
         whyNot_ = made == 127 ? "mkfs.fat is missing (Debian package dosfstools)"
                               : "mkfs.fat could not make " + image;
