@@ -8,6 +8,7 @@
 #include "gui/Panel.h"
 #include "gui/TextWidths.h"
 #include "list/Transfer.h"
+#include "platform/FailureText.h"
 #include "platform/FileSystem.h"
 #include "ui_TForm1.h"
 
@@ -17,11 +18,50 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QShortcut>
 
 // The glyphs sit in a static library, whose resources are registered by hand.
 static void registerGlyphs() {
     Q_INIT_RESOURCE(app);
 }
+
+namespace {
+
+// The failures that a transfer's report names, before "...".
+constexpr std::size_t failuresNamed = 20;
+
+// What the user is told after a transfer that did not copy every file.
+MessageRequest transferReport(const TransferReport& report) {
+    MessageRequest message;
+    const bool failed = !report.failures.empty();
+    message.title = failed ? QStringLiteral("警告") : QStringLiteral("情報");
+    message.icon = failed ? QMessageBox::Warning : QMessageBox::Information;
+    message.buttons = {QStringLiteral("OK")};
+    if (report.left > 0)
+        message.text = QStringLiteral("転送を中止しました。\n");
+    message.text += QStringLiteral("コピーしたファイル: %1\n転送先に既にあったファイル: %2\n"
+                                   "コピーできなかったファイル: %3")
+                        .arg(report.copied)
+                        .arg(report.alreadyThere)
+                        .arg(report.failures.size());
+    if (report.left > 0)
+        message.text += QStringLiteral("\n中止でコピーしなかったファイル: %1").arg(report.left);
+    if (failed)
+        message.text += '\n';
+    const PathSyntax syntax = systemPathSyntax();
+    for (std::size_t i = 0; i < report.failures.size(); ++i) {
+        if (i == failuresNamed) {
+            message.text += QStringLiteral("\n...");
+            break;
+        }
+        const TransferFailure& failure = report.failures[i];
+        message.text += '\n' + displayText(std::string(syntax.namePart(failure.entry))) +
+                        QStringLiteral(": ") + displayText(failureText(failure.failure));
+    }
+    return message;
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent)
@@ -57,6 +97,12 @@ void TForm1::setUpControls() {
     anchorRight(ui->ProgressBar1);
 
     FolderDialog1->SetCaption("転送先を選択してください");
+    stopTransfer_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stopTransfer_->setEnabled(false);
+    connect(stopTransfer_, &QShortcut::activated, this, [this] {
+        if (transfer_)
+            transfer_->requestStop();
+    });
     SaveDialog1.DefaultExt = "m3u";
     SaveDialog1.Filter = "mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*";
     connectCommands();
@@ -162,29 +208,50 @@ void TForm1::Button4Click() {
     }
 }
 
-void TForm1::showProgress(int position) {
-    ui->ProgressBar1->setValue(position);
-    ui->ProgressBar1->repaint();
-    // Lets the caption and any uncovered part of the window be drawn; what the user does
-    // meanwhile waits until the copy is over.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void TForm1::Button8Click() {
     if (!FolderDialog1->Execute())
         return;
-    const StringList& entries = ui->FIListBox1->items();
-    if (entries.isEmpty())
+    // The list as it stands now is the one copied, and nothing changes it until the end.
+    std::vector<std::string> entries = ui->FIListBox1->items().lines();
+    if (entries.empty())
         return;
-    BusyScope busy(&waitCursor_);
-    setWindowTitle(QStringLiteral("ファイルをコピーしています"));
-    // The bar moves by whole steps and jumps to the end for the last file.
-    const int step = 100 / entries.count();
-    transferFiles(entries, FolderDialog1->Directory(), [&](int index, int count) {
-        showProgress(index == count - 1 ? 100 : ui->ProgressBar1->value() + step);
-    });
-    setWindowTitle(Application::title());
-    ui->ProgressBar1->setValue(0);
+    showTransferring(true);
+    transfer_ = std::make_unique<BackgroundTransfer>(
+        this, std::move(entries), FolderDialog1->Directory(), fileCopy_,
+        [this](int done, int count) {
+            ui->ProgressBar1->setValue(static_cast<int>(100LL * done / count));
+        },
+        [this](const TransferReport& report) {
+            Application::runHandler([&] { finishTransfer(report); });
+        });
+}
+
+void TForm1::showTransferring(bool transferring) {
+    // The save too: its dialog changes the current folder, where bare names are found.
+    for (QWidget* command : {static_cast<QWidget*>(ui->Button5), static_cast<QWidget*>(ui->BitBtn2),
+                             static_cast<QWidget*>(ui->BitBtn3), static_cast<QWidget*>(ui->BitBtn4),
+                             static_cast<QWidget*>(ui->BitBtn5), static_cast<QWidget*>(ui->BitBtn6),
+                             static_cast<QWidget*>(ui->BitBtn7)})
+        command->setEnabled(!transferring);
+    stopTransfer_->setEnabled(transferring);
+    if (transferring) {
+        setWindowTitle(QStringLiteral("ファイルをコピーしています"));
+        // Busy, not waiting: the window still answers.
+        setCursor(Qt::BusyCursor);
+    } else {
+        setWindowTitle(Application::title());
+        unsetCursor();
+        ui->ProgressBar1->setValue(0);
+    }
+}
+
+void TForm1::finishTransfer(const TransferReport& report) {
+    transfer_.reset();
+    showTransferring(false);
+    if (report.alreadyThere > 0 || !report.failures.empty() || report.left > 0)
+        MessageBoxes::show(this, transferReport(report));
+    if (closeAfterTransfer_)
+        close();
 }
 
 void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
@@ -231,16 +298,27 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (transfer_) {
+        // The copy stops first; the window closes once the transfer has reported.
+        closeAfterTransfer_ = true;
+        transfer_->requestStop();
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (carriesLocalPaths(*event->mimeData()))
+    if (!transfer_ && carriesLocalPaths(*event->mimeData()))
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
+    if (transfer_) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
     const std::vector<std::string> paths = droppedPaths(*event->mimeData());
     Application::runHandler([&] { WMDropFiles(paths); });

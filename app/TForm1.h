@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BackgroundTransfer.h"
 #include "components/FolderDialog.h"
 #include "gui/SaveDialog.h"
 #include "gui/WaitCursor.h"
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include <QWidget>
+
+class QShortcut;
 
 namespace Ui {
 class TForm1;
@@ -41,6 +44,9 @@ public:
 
     Ui::TForm1& controls() { return *ui; }
     ListEditor& editor() { return *editor_; }
+    // Copies each file of a transfer: copyFile, unless a test stands in for it.
+    void setFileCopy(FileCopy copy) { fileCopy_ = std::move(copy); }
+    bool isTransferring() const { return transfer_ != nullptr; }
     SaveDialog SaveDialog1;
     TFolderDialog* FolderDialog1;
 
@@ -59,8 +65,9 @@ private:
     void showSortMode();
     void showCount();
     bool confirmOverwrite();
-    // Shows a step of the copy at once: the copy runs on the window's thread.
-    void showProgress(int position);
+    // While a transfer runs, nothing changes the list: its commands and drops wait.
+    void showTransferring(bool transferring);
+    void finishTransfer(const TransferReport& report);
     // The scroll extent and count label, which follow the list.
     void refreshAfterDrop();
     int horizontalExtent() const;
@@ -68,4 +75,8 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<ListEditor> editor_;
     WaitCursor waitCursor_;
+    FileCopy fileCopy_ = copyFile;
+    std::unique_ptr<BackgroundTransfer> transfer_;
+    QShortcut* stopTransfer_;
+    bool closeAfterTransfer_ = false;
 };

@@ -24,11 +24,13 @@ struct TransferReport {
     int left = 0;
 };
 
+// Copies one file as copyFile does.
+using FileCopy = std::function<CopyResult(const std::string& source, const std::string& target,
+                                          std::stop_token stop)>;
+
 struct TransferSteps {
-    // Copies one file; copyFile, unless a test stands in for it.
-    std::function<CopyResult(const std::string& source, const std::string& target,
-                             std::stop_token stop)>
-        copy = copyFile;
+    // copyFile, unless a test stands in for it.
+    FileCopy copy = copyFile;
     // Told of each failure as it happens.
     std::function<void(const TransferFailure& failure)> failed;
     // Told after each file: how many of them are done, of how many.

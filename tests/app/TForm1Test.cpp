@@ -7,6 +7,9 @@
 #include "support/TempFolder.h"
 #include "ui_TForm1.h"
 
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <unistd.h>
 
 #include <QApplication>
@@ -28,6 +31,26 @@ std::string percentEncoded(const std::string& path) {
     }
     return uri;
 }
+
+// Counts the paint events of a widget while it lives.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget* widget, int& paints)
+        : QObject(widget)
+        , paints_(paints) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints_;
+        return false;
+    }
+
+private:
+    int& paints_;
+};
 
 class TForm1Test : public testing::Test {
 protected:
@@ -411,6 +434,8 @@ class TForm1TransferTest : public TForm1CommandTest {
 protected:
     void TearDown() override {
         FolderBrowser::setOpenHook(nullptr);
+        if (form) // a transfer still running ends before its folder goes
+            form->setFileCopy(copyFile);
         TForm1CommandTest::TearDown();
     }
     // The user picks `folder` in the folder browser, or cancels it when there is none.
@@ -425,47 +450,225 @@ protected:
             browser.accept();
         });
     }
-    // Each step of the bar, with the window's caption at that moment.
+    // Each step of the bar, with the window's caption and cursor at that moment.
     void watchProgress() {
-        QObject::connect(ui().ProgressBar1, &QProgressBar::valueChanged, form,
-                         [this](int value) { steps.emplace_back(value, form->windowTitle()); });
+        QObject::connect(ui().ProgressBar1, &QProgressBar::valueChanged, form, [this](int value) {
+            steps.push_back({value, form->windowTitle(), form->cursor().shape()});
+        });
+    }
+    // Starts a transfer into `folder`, the list as it stands, and gives whether it started.
+    bool startTransfer(const std::string& folder) {
+        pickFolder(folder);
+        click(ui().BitBtn7);
+        return form->isTransferring();
+    }
+    bool transferEnds() {
+        return QTest::qWaitFor([this] { return !form || !form->isTransferring(); }, 20'000);
     }
 
+    struct Step {
+        int value;
+        QString caption;
+        Qt::CursorShape cursor;
+        bool operator==(const Step&) const = default;
+    };
     std::vector<std::string> browserCaptions;
-    std::vector<std::pair<int, QString>> steps;
+    std::vector<Step> steps;
+};
+
+// A copy that holds the transfer's thread at one file until the test lets it go, or until
+// a stop is asked for (which lets it go too), so that the test can look at the window
+// meanwhile.
+class HeldCopy {
+public:
+    explicit HeldCopy(std::string heldAt)
+        : heldAt_(std::move(heldAt)) {}
+    ~HeldCopy() { release(); }
+
+    FileCopy copy() {
+        return [this](const std::string& source, const std::string& target, std::stop_token stop) {
+            if (source == heldAt_) {
+                const std::stop_callback wake(stop, [this] { release(); });
+                std::unique_lock lock(mutex_);
+                held_ = true;
+                changed_.wait(lock, [this] { return released_; });
+            }
+            return copyFile(source, target, std::move(stop));
+        };
+    }
+    bool isHeld() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::string heldAt_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
 };
 
 TEST_F(TForm1TransferTest, CopiesEveryListedFileIntoThePickedFolderWithProgress) {
     const std::string a = temp.write("src/a.mp3", "A");
     const std::string b = temp.write("src/b.mp3", "B");
-    const std::string sameName = temp.write("other/a.mp3", "other A");
+    const std::string c = temp.write("src/c.mp3", "C");
     const std::string target = temp.makeFolder("target");
-    fill({a, b, sameName});
-    pickFolder(target);
+    fill({a, "#EXTINF:1,not a file", b, c});
     watchProgress();
-    click(ui().BitBtn7);
+    answerQuestions({});
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(transferEnds());
 
     EXPECT_EQ(browserCaptions, std::vector<std::string>{"転送先を選択してください"});
     const QString copying = "ファイルをコピーしています";
-    EXPECT_EQ(steps, (std::vector<std::pair<int, QString>>{
-                         {33, copying}, {66, copying}, {100, copying}, {0, "Kandrel"}}));
-    EXPECT_EQ(form->windowTitle(), "Kandrel");
-    EXPECT_EQ(readBytes(target + "/a.mp3"), "A"); // the second a.mp3 never replaces it
-    EXPECT_EQ(readBytes(target + "/b.mp3"), "B");
+    EXPECT_EQ(steps, (std::vector<Step>{{33, copying, Qt::BusyCursor},
+                                        {66, copying, Qt::BusyCursor},
+                                        {100, copying, Qt::BusyCursor},
+                                        {0, "Kandrel", Qt::ArrowCursor}}));
+    EXPECT_EQ(readBytes(target + "/a.mp3") + readBytes(target + "/b.mp3") +
+                  readBytes(target + "/c.mp3"),
+              "ABC");
+    EXPECT_TRUE(questions.empty()) << "everything copied: nothing to tell";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TForm1TransferTest, TheWindowAnswersAndKeepsItsListWhileAFileIsCopied) {
+    const std::string a = temp.write("src/a.mp3", "A");
+    const std::string b = temp.write("src/b.mp3", "B");
+    const std::string c = temp.write("src/c.mp3", "C");
+    const std::string target = temp.makeFolder("target");
+    fill({a, b, c});
+    HeldCopy held(b);
+    form->setFileCopy(held.copy());
+    answerQuestions({});
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.isHeld(); }));
+
+    // After the first file of three, with the second one under way.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui().ProgressBar1->value() == 33; }));
+    EXPECT_EQ(form->windowTitle(), "ファイルをコピーしています");
+    EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
+    form->move(300, 250);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->pos() == QPoint(300, 250); }));
+    QWidget* const progressBar = ui().ProgressBar1;
+    int paints = 0;
+    auto* counter = new PaintCounter(progressBar, paints);
+    progressBar->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; })) << "the window repaints";
+    delete counter;
+
+    // Nothing changes the list: its commands wait, drops are refused.
+    for (QAbstractButton* command : {ui().Button5, ui().BitBtn2, ui().BitBtn3, ui().BitBtn4,
+                                     ui().BitBtn5, ui().BitBtn6, ui().BitBtn7})
+        EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_TRUE(ui().BitBtn8->isEnabled());
+    EXPECT_FALSE(drop({temp.write("dropped.mp3")}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{a, b, c}));
+    // What the copy works on is the list as it stood when the folder was confirmed.
+    ui().FIListBox1->items().clear();
+
+    held.release();
+    ASSERT_TRUE(transferEnds());
+    EXPECT_EQ(readBytes(target + "/a.mp3") + readBytes(target + "/b.mp3") +
+                  readBytes(target + "/c.mp3"),
+              "ABC");
+    EXPECT_TRUE(ui().BitBtn5->isEnabled());
+    EXPECT_TRUE(drop({temp / "dropped.mp3"}));
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(TForm1TransferTest, EscapeOrClosingStopsAtTheFileBeingCopiedThenReports) {
+    for (const bool closing : {false, true}) {
+        const std::string target = temp.makeFolder(closing ? "closing" : "escape");
+        fill({temp.write("src/1.mp3", "1"), temp.write("src/2.mp3", "2"),
+              temp.write("src/3.mp3", "3")});
+        HeldCopy held(temp / "src/2.mp3");
+        form->setFileCopy(held.copy());
+        answerQuestions({});
+        ASSERT_TRUE(startTransfer(target));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.isHeld(); }));
+        if (closing) {
+            EXPECT_FALSE(form->close()) << "the window waits for the copy to stop";
+        } else {
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            QTest::keyClick(form, Qt::Key_Escape);
+        }
+        ASSERT_TRUE(transferEnds());
+
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].title, "情報");
+        EXPECT_EQ(questions[0].icon, QMessageBox::Information);
+        EXPECT_EQ(questions[0].text,
+                  "転送を中止しました。\nコピーしたファイル: 1\n転送先に既にあったファイル: 0\n"
+                  "コピーできなかったファイル: 0\n中止でコピーしなかったファイル: 2");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << "the second file's partial copy is removed";
+        EXPECT_EQ(readBytes(target + "/1.mp3"), "1");
+        if (closing) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); })) << "closed after it";
+        } else {
+            EXPECT_EQ(form->windowTitle(), "Kandrel");
+            EXPECT_EQ(ui().ProgressBar1->value(), 0);
+            click(ui().BitBtn5);
+            questions.clear();
+        }
+    }
+}
+
+TEST_F(TForm1TransferTest, FilesAlreadyThereAndFailuresAreReportedTheFirstTwentyNamed) {
+    const std::string target = temp.makeFolder("target");
+    temp.write("target/there.mp3", "old");
+    fill({temp.write("src/there.mp3", "new"), temp.write("src/new.mp3", "new")});
+    answerQuestions({});
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(transferEnds());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "情報");
+    EXPECT_EQ(questions[0].text, "コピーしたファイル: 1\n転送先に既にあったファイル: 1\n"
+                                 "コピーできなかったファイル: 0");
+    EXPECT_EQ(readBytes(target + "/there.mp3"), "old");
+
+    click(ui().BitBtn5);
+    questions.clear();
+    QString named;
+    for (int i = 1; i <= 22; ++i) {
+        const std::string name = "missing " + std::to_string(i) + ".mp3";
+        fill({temp / name});
+        if (i <= 20)
+            named += QString::fromStdString("\n" + name + ": ファイルが見つかりません");
+    }
+    fill({temp.makeFolder("a folder")});
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(transferEnds());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "警告");
+    EXPECT_EQ(questions[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(questions[0].text, "コピーしたファイル: 0\n転送先に既にあったファイル: 0\n"
+                                 "コピーできなかったファイル: 23\n" +
+                                     named + "\n...");
 }
 
 TEST_F(TForm1TransferTest, ABareNameIsCopiedFromTheCurrentFolder) {
     temp.write("lists/bare.wav", "bare");
     const std::string target = temp.makeFolder("target");
-    fill({"bare.wav", "missing.wav"});
+    fill({"bare.wav"});
     const std::string here = currentFolder();
     ASSERT_EQ(::chdir((temp / "lists").c_str()), 0);
-    pickFolder(target);
-    click(ui().BitBtn7);
+    const bool ended = startTransfer(target) && transferEnds();
     ASSERT_EQ(::chdir(here.c_str()), 0);
+    ASSERT_TRUE(ended);
     EXPECT_EQ(readBytes(target + "/bare.wav"), "bare");
-    EXPECT_FALSE(pathExists(target + "/missing.wav"));
 }
 
 TEST_F(TForm1TransferTest, CancellingOrAnEmptyListCopiesNothing) {
@@ -474,12 +677,12 @@ TEST_F(TForm1TransferTest, CancellingOrAnEmptyListCopiesNothing) {
     watchProgress();
     click(ui().BitBtn7);
     EXPECT_EQ(browserCaptions.size(), 1u);
+    EXPECT_FALSE(form->isTransferring());
     EXPECT_TRUE(steps.empty());
     EXPECT_EQ(form->windowTitle(), "Kandrel");
 
     click(ui().BitBtn5);
-    pickFolder(temp.makeFolder("target"));
-    click(ui().BitBtn7);
+    EXPECT_FALSE(startTransfer(temp.makeFolder("target")));
     EXPECT_EQ(browserCaptions.size(), 2u); // the browser shows all the same
     EXPECT_TRUE(steps.empty());
 }
