@@ -9,6 +9,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     libicu-dev libgtest-dev
     qt6-base-dev libgl-dev fonts-ipafont-gothic
+    dosfstools fusefat # the copy tests' FAT stick
 )
 
 missing_packages() {

@@ -279,6 +279,8 @@ CopyResult putInPlace(const std::string& temporary, const std::string& target) {
             struct stat taken;
             if (::lstat(target.c_str(), &taken) == 0)
                 error = EEXIST;
+            else if (errno != ENOENT) // not known to be free
+                error = errno;
             else if (::rename(temporary.c_str(), target.c_str()) == 0)
                 return outcome(CopyOutcome::Copied);
             else
