@@ -160,18 +160,9 @@ private:
         const ssize_t got = ::pread(source_, buffer, std::min(length, sizeof buffer), offset);
         if (got <= 0)
             return got;
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::pwrite(target_, buffer + written,
-                                         static_cast<std::size_t>(got - written), offset + written);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put == 0)
-                errno = ENOSPC; // a write that takes nothing: a full disk
-            if (put <= 0)
-                return -1;
-            written += put;
-        }
-        return got;
+        return writeAllAt(target_, std::string_view(buffer, static_cast<std::size_t>(got)), offset)
+                   ? got
+                   : -1;
     }
 
     // Makes the copy `to` bytes long from `from`, by a hole where the file system can make
@@ -182,16 +173,12 @@ private:
         if (errno != EPERM && errno != EINVAL && errno != EOPNOTSUPP && errno != ENOSYS)
             return fail(errno);
         static const char zeros[65536] = {};
-        while (from < to) {
+        for (; from < to; from += static_cast<off_t>(sizeof zeros)) {
             if (stop_.stop_requested())
                 return Status::Stopped;
             const auto length = static_cast<std::size_t>(std::min<off_t>(sizeof zeros, to - from));
-            const ssize_t put = ::pwrite(target_, zeros, length, from);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                return fail(put < 0 ? errno : ENOSPC);
-            from += put;
+            if (!writeAllAt(target_, std::string_view(zeros, length), from))
+                return fail(errno);
         }
         return Status::Done;
     }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <utility>
 
-// What the POSIX files of the platform share: an owned file descriptor, and a write that
-// goes on until every byte is out.
+// What the POSIX files of the platform share: an owned file descriptor, and writes that go
+// on until every byte is out.
 
 class FileDescriptor {
 public:
@@ -35,6 +35,23 @@ inline bool writeAll(int fd, std::string_view bytes) {
         if (written <= 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// writeAll at `offset`, leaving the file's position alone. A write that takes nothing fails
+// with ENOSPC.
+inline bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = ENOSPC;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
     }
     return true;
 }
