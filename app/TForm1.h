@@ -77,6 +77,6 @@ private:
     WaitCursor waitCursor_;
     FileCopy fileCopy_ = copyFile;
     std::unique_ptr<BackgroundTransfer> transfer_;
-    QShortcut* stopTransfer_;
+    QShortcut* stopTransfer_ = nullptr;
     bool closeAfterTransfer_ = false;
 };

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <numeric>
 #include <unistd.h>
 
 #include <QApplication>
@@ -538,6 +539,24 @@ TEST_F(TForm1TransferTest, CopiesEveryListedFileIntoThePickedFolderWithProgress)
               "ABC");
     EXPECT_TRUE(questions.empty()) << "everything copied: nothing to tell";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TForm1TransferTest, TheBarMovesWithEachFileForAnyCount) {
+    const std::string target = temp.makeFolder("target");
+    std::vector<std::string> files;
+    for (int i = 0; i < 200; ++i)
+        files.push_back(temp.write("src/" + std::to_string(i) + ".mp3"));
+    fill(files);
+    watchProgress();
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(transferEnds());
+    std::vector<int> values;
+    for (const Step& step : steps)
+        values.push_back(step.value);
+    std::vector<int> expected(100);
+    std::iota(expected.begin(), expected.end(), 1); // 100 x i / 200 after each file i
+    expected.push_back(0);
+    EXPECT_EQ(values, expected);
 }
 
 TEST_F(TForm1TransferTest, TheWindowAnswersAndKeepsItsListWhileAFileIsCopied) {

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
-#include <optional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,25 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 bool holdsTemporaryCopy(const std::string& folder) {
     const std::vector<std::string> names = namesIn(folder);
     return std::any_of(names.begin(), names.end(),
                        [](const std::string& name) { return name.starts_with(".kandrel-"); });
-}
-
-std::string patterned(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
-    return bytes;
 }
 
 // Where copies go: the temporary folder, and a FAT stick where one can be mounted.
@@ -79,7 +63,7 @@ protected:
 };
 
 TEST_F(CopyUnderFaultsTest, EachFailingCallIsToldOrHarmlessAndLeavesNoPartialFile) {
-    const std::string song = temp.write("src/song.mp3", patterned(300 * 1024));
+    const std::string song = temp.write("src/song.mp3", patternedBytes(300 * 1024));
     const std::string list = listOf(song);
     for (const Place& place : places()) {
         const std::string copy = place.folder + "/song.mp3";
@@ -121,7 +105,7 @@ TEST_F(CopyUnderFaultsTest, EachFailingCallIsToldOrHarmlessAndLeavesNoPartialFil
 }
 
 TEST_F(CopyUnderFaultsTest, AKilledCopyLeavesItsNameAbsentOrComplete) {
-    const std::string bytes = patterned(16 << 20);
+    const std::string bytes = patternedBytes(16 << 20);
     const std::string list = listOf(temp.write("src/large.wav", bytes));
     for (const Place& place : places()) {
         const std::string copy = place.folder + "/large.wav";
@@ -155,7 +139,7 @@ TEST_F(CopyUnderFaultsTest, AKilledCopyLeavesItsNameAbsentOrComplete) {
 TEST_F(CopyUnderFaultsTest, AnEndingSignalRemovesTheTemporaryCopyOnAFatStick) {
     if (!stick.mountFat(temp / "stick.img", 64))
         GTEST_SKIP() << stick.whyNot();
-    const std::string list = listOf(temp.write("src/large.wav", patterned(32 << 20)));
+    const std::string list = listOf(temp.write("src/large.wav", patternedBytes(32 << 20)));
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         const pid_t child = startCopy(list, stick.folder());
         // The copy is under way once its temporary name is there.

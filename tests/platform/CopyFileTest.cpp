@@ -16,26 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The names in a folder, hidden ones included, sorted.
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct stat statOf(const std::string& path) {
     struct stat info {};
     ::stat(path.c_str(), &info);
     return info;
-}
-
-std::string patterned(std::size_t size) {
-    std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
-    return bytes;
 }
 
 TEST(CopyFileTest, ACopyKeepsBytesPermissionsAndModificationTime) {
@@ -47,7 +31,7 @@ TEST(CopyFileTest, ACopyKeepsBytesPermissionsAndModificationTime) {
     const Case cases[] = {
         {"empty", "", 0644, 0644},
         {"small.mp3", std::string("a\0b\r\n\xFF", 6), 0754, 0754},
-        {"large.wav", patterned(3 * 1024 * 1024 + 5), 0400, 0400},
+        {"large.wav", patternedBytes(3 * 1024 * 1024 + 5), 0400, 0400},
         {"setuid", "x", 06755, 0755},
     };
     const std::string to = temp.makeFolder("to");
@@ -191,12 +175,12 @@ TEST(CopyFileTest, AFullOrReadOnlyFileSystemLeavesNoPartialFile) {
     TestMount small(temp.makeFolder("small"));
     if (!small.mountTmpfs("size=64k"))
         GTEST_SKIP() << small.whyNot();
-    const std::string song = temp.write("song.wav", patterned(256 * 1024));
+    const std::string song = temp.write("song.wav", patternedBytes(256 * 1024));
     expectFailure(copyFile(song, small.folder() + "/song.wav"), {"full", CopyCause::DiskFull});
     EXPECT_TRUE(fs::is_empty(small.folder()));
 
     // A copy that fits, in the room that the failed one gave back.
-    const std::string fits = temp.write("fits.wav", patterned(40 * 1024));
+    const std::string fits = temp.write("fits.wav", patternedBytes(40 * 1024));
     EXPECT_EQ(copyFile(fits, small.folder() + "/fits.wav").outcome, CopyOutcome::Copied);
     EXPECT_EQ(readBytes(small.folder() + "/fits.wav"), readBytes(fits));
 
@@ -209,7 +193,7 @@ TEST(CopyFileTest, AFullOrReadOnlyFileSystemLeavesNoPartialFile) {
 
 TEST(CopyFileTest, AStopEndsTheCopyLeavingNothing) {
     TempFolder temp;
-    const std::string source = temp.write("long.wav", patterned(1 << 20));
+    const std::string source = temp.write("long.wav", patternedBytes(1 << 20));
     const std::string to = temp.makeFolder("to");
     std::stop_source stop;
     stop.request_stop();
@@ -242,7 +226,7 @@ protected:
 };
 
 TEST_F(FatStickTest, CopiesKeepBytesAndTime) {
-    const std::string song = temp.write("from/Song.mp3", patterned(300 * 1024));
+    const std::string song = temp.write("from/Song.mp3", patternedBytes(300 * 1024));
     const timespec times[2] = {{1'000'000'000, 0}, {1'100'000'000, 0}};
     ::utimensat(AT_FDCWD, song.c_str(), times, 0);
     ASSERT_EQ(copyFile(song, stick.folder() + "/Song.mp3").outcome, CopyOutcome::Copied);
@@ -278,7 +262,7 @@ TEST_F(FatStickTest, ANameFatRefusesFailsWithItsCause) {
 }
 
 TEST_F(FatStickTest, AFullStickOrAStopLeavesNothing) {
-    const std::string large = temp.write("large.wav", patterned(40 << 20));
+    const std::string large = temp.write("large.wav", patternedBytes(40 << 20));
     EXPECT_EQ(copyFile(large, stick.folder() + "/large.wav").outcome, CopyOutcome::Failed);
     EXPECT_TRUE(onStick().empty());
 

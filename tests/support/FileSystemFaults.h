@@ -2,9 +2,17 @@
 
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 // Real faults for the tests of saves and copies: a file size limit, and file systems
-// mounted for one test (a tiny or read-only tmpfs, a FAT stick).
+// mounted for one test (a tiny or read-only tmpfs, a FAT stick); and what those tests look
+// at.
+
+// The names in a folder, hidden ones included, sorted.
+std::vector<std::string> namesIn(const std::string& folder);
+
+// `size` bytes in which no two pieces of a copy look alike.
+std::string patternedBytes(std::size_t size);
 
 // Limits the size of the files the process writes for a scope, with the signal ignored, so
 // a write past it comes up short (EFBIG) as on a full disk.
