@@ -17,9 +17,15 @@ TransferReport transferFiles(const std::vector<std::string>& entries, const std:
     std::string target;
     for (int i = 0; i < count; ++i) {
         const std::string& entry = *files[static_cast<std::size_t>(i)];
+        const std::string_view name = syntax.namePart(entry);
         target = prefix;
-        target += syntax.namePart(entry);
-        const CopyResult result = steps.copy(entry, target, stop);
+        target += name;
+        // A path that ends in a delimiter, "." or ".." names a folder, and would name the
+        // target folder or the one above, which are always there.
+        const bool folderName = name.empty() || name == "." || name == "..";
+        const CopyResult result = folderName
+                                      ? CopyResult{CopyOutcome::Failed, {CopyCause::NotAFile, 0}}
+                                      : steps.copy(entry, target, stop);
         switch (result.outcome) {
         case CopyOutcome::Copied:
             ++report.copied;

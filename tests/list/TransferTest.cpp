@@ -54,6 +54,8 @@ TEST(TransferTest, CopiedAlreadyThereOrFailedAndCommentsPassedOver) {
         "\t#EXTINF:215,AC/DC - Live",       // not a path: no "DC - Live" is tried
         temp.write("b/same.mp3", "second"), // the same name from another folder
         missing,
+        temp.makeFolder("folder") + "/", // whose name is empty, not the target folder's
+        temp / "folder/..",
         "",
         " \t",
         temp.write("there.mp3", "new"),
@@ -68,11 +70,13 @@ TEST(TransferTest, CopiedAlreadyThereOrFailedAndCommentsPassedOver) {
 
     EXPECT_EQ(report.copied, 2);
     EXPECT_EQ(report.alreadyThere, 2);
-    ASSERT_EQ(report.failures.size(), 1u);
+    ASSERT_EQ(report.failures.size(), 3u);
     EXPECT_EQ(report.failures[0].entry, missing);
     EXPECT_EQ(report.failures[0].failure.cause, CopyCause::SourceMissing);
-    EXPECT_EQ(told, std::vector<std::string>{missing});
-    EXPECT_EQ(lastCount, 5) << "only the files count towards the progress";
+    EXPECT_EQ(report.failures[1].failure.cause, CopyCause::NotAFile);
+    EXPECT_EQ(report.failures[2].failure.cause, CopyCause::NotAFile);
+    EXPECT_EQ(told, (std::vector<std::string>{missing, temp / "folder/", temp / "folder/.."}));
+    EXPECT_EQ(lastCount, 7) << "only the files count towards the progress";
     EXPECT_EQ(readBytes(to + "/same.mp3"), "first");
     EXPECT_EQ(readBytes(to + "/there.mp3"), "old");
     EXPECT_EQ(readBytes(to + "/last.mp3"), "last");
