@@ -94,8 +94,10 @@ struct CopyResult {
 // a name already taken, by a dangling link too, or by one that differs only in case on a
 // file system that ignores case, gives AlreadyThere and is left as it was. The copy appears
 // under its name only once it is complete, so an interrupted copy (a failure, a signal,
-// a kill, a stop) leaves no partial file under that name, and a temporary name that a
-// signal or failure interrupts is removed. Holes of a sparse file stay holes. The copy gets
+// a kill, a stop) leaves no partial file under that name. Where the copy is made under a
+// hidden temporary name first (file systems without unnamed files, such as FAT), a
+// failure, a stop and SIGINT, SIGTERM or SIGHUP remove it; only a kill that cannot be
+// caught leaves it behind. Holes of a sparse file stay holes. The copy gets
 // the source's permission bits (set-ID bits dropped) and modification time where the file
 // system can hold them. Anything but a regular file fails with NotAFile.
 //
