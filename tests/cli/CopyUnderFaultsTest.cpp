@@ -11,6 +11,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +28,34 @@ bool holdsTemporaryCopy(const std::string& folder) {
     return std::any_of(names.begin(), names.end(),
                        [](const std::string& name) { return name.starts_with(".kandrel-"); });
 }
+
+// Tells of names made in a folder as they come.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder)
+        : fd_(::inotify_init1(IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~FolderWatch() { ::close(fd_); }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Waits for `done` to hold, looking again after each name made, for 30 s at most.
+    template <typename Done> bool awaitChange(Done done) const {
+        pollfd events{fd_, POLLIN, 0};
+        while (!done()) {
+            if (::poll(&events, 1, 30'000) <= 0)
+                return false;
+            char buffer[4096];
+            if (::read(fd_, buffer, sizeof buffer) <= 0)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
 
 // Where copies go: the temporary folder, and a FAT stick where one can be mounted.
 class CopyUnderFaultsTest : public testing::Test {
@@ -141,12 +171,11 @@ TEST_F(CopyUnderFaultsTest, AnEndingSignalRemovesTheTemporaryCopyOnAFatStick) {
         GTEST_SKIP() << stick.whyNot();
     const std::string list = listOf(temp.write("src/large.wav", patternedBytes(32 << 20)));
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        const pid_t child = startCopy(list, stick.folder());
         // The copy is under way once its temporary name is there.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!holdsTemporaryCopy(stick.folder()) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(holdsTemporaryCopy(stick.folder())) << strsignal(signal);
+        const FolderWatch watch(stick.folder());
+        const pid_t child = startCopy(list, stick.folder());
+        ASSERT_TRUE(watch.awaitChange([&] { return holdsTemporaryCopy(stick.folder()); }))
+            << strsignal(signal);
         ::kill(child, signal);
         int status = 0;
         ::waitpid(child, &status, 0);

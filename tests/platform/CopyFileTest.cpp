@@ -145,7 +145,7 @@ TEST(CopyFileTest, EachFailureTellsItsCauseAndLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(to));
 }
 
-TEST(CopyFileTest, PermissionsAreTheUsersAsTheyAreForAnyProgram) {
+TEST(CopyFileTest, AnUnreadableSourceOrAReadOnlyFolderAsAUserMeetsThem) {
     TempFolder temp;
     ::chmod(temp.path().c_str(), 0755);
     const std::string locked = temp.write("locked.mp3", "x");
