@@ -175,12 +175,17 @@ TEST(CopyFileTest, AFullOrReadOnlyFileSystemLeavesNoPartialFile) {
     TestMount small(temp.makeFolder("small"));
     if (!small.mountTmpfs("size=64k"))
         GTEST_SKIP() << small.whyNot();
-    const std::string song = temp.write("song.wav", patternedBytes(256 * 1024));
-    expectFailure(copyFile(song, small.folder() + "/song.wav"), {"full", CopyCause::DiskFull});
-    EXPECT_TRUE(fs::is_empty(small.folder()));
+    // From another file system and from the same one, whose copies take different ways.
+    const std::string inside = temp.write("small/inside.wav", patternedBytes(40 * 1024));
+    const std::string outside = temp.write("outside.wav", patternedBytes(256 * 1024));
+    for (const std::string& source : {outside, inside}) {
+        expectFailure(copyFile(source, small.folder() + "/copy.wav"),
+                      {source, CopyCause::DiskFull});
+        EXPECT_EQ(namesIn(small.folder()), std::vector<std::string>{"inside.wav"});
+    }
 
-    // A copy that fits, in the room that the failed one gave back.
-    const std::string fits = temp.write("fits.wav", patternedBytes(40 * 1024));
+    // A copy that fits, in the room that the failed ones gave back.
+    const std::string fits = temp.write("fits.wav", patternedBytes(16 * 1024));
     EXPECT_EQ(copyFile(fits, small.folder() + "/fits.wav").outcome, CopyOutcome::Copied);
     EXPECT_EQ(readBytes(small.folder() + "/fits.wav"), readBytes(fits));
 
