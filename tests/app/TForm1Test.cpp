@@ -431,12 +431,58 @@ TEST_F(TForm1CommandTest, AFileThatCannotBeCreatedIsReportedAndForgetsNothing) {
 
 namespace {
 
+// A copy that holds the transfer's thread at one file until the test lets it go, or until
+// a stop is asked for (which lets it go too), so that the test can look at the window
+// meanwhile.
+class HeldCopy {
+public:
+    // Holds the copy of `source` from now on.
+    void holdAt(std::string source) {
+        std::lock_guard lock(mutex_);
+        heldAt_ = std::move(source);
+        held_ = released_ = false;
+    }
+
+    FileCopy copy() {
+        return [this](const std::string& source, const std::string& target, std::stop_token stop) {
+            if (isHeldAt(source)) {
+                const std::stop_callback wake(stop, [this] { release(); });
+                std::unique_lock lock(mutex_);
+                held_ = true;
+                changed_.wait(lock, [this] { return released_; });
+            }
+            return copyFile(source, target, std::move(stop));
+        };
+    }
+    bool isHeld() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    bool isHeldAt(const std::string& source) {
+        std::lock_guard lock(mutex_);
+        return source == heldAt_;
+    }
+
+    std::string heldAt_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
 class TForm1TransferTest : public TForm1CommandTest {
 protected:
     void TearDown() override {
         FolderBrowser::setOpenHook(nullptr);
-        if (form) // a transfer still running ends before its folder goes
-            form->setFileCopy(copyFile);
         TForm1CommandTest::TearDown();
     }
     // The user picks `folder` in the folder browser, or cancels it when there is none.
@@ -475,46 +521,8 @@ protected:
     };
     std::vector<std::string> browserCaptions;
     std::vector<Step> steps;
-};
-
-// A copy that holds the transfer's thread at one file until the test lets it go, or until
-// a stop is asked for (which lets it go too), so that the test can look at the window
-// meanwhile.
-class HeldCopy {
-public:
-    explicit HeldCopy(std::string heldAt)
-        : heldAt_(std::move(heldAt)) {}
-    ~HeldCopy() { release(); }
-
-    FileCopy copy() {
-        return [this](const std::string& source, const std::string& target, std::stop_token stop) {
-            if (source == heldAt_) {
-                const std::stop_callback wake(stop, [this] { release(); });
-                std::unique_lock lock(mutex_);
-                held_ = true;
-                changed_.wait(lock, [this] { return released_; });
-            }
-            return copyFile(source, target, std::move(stop));
-        };
-    }
-    bool isHeld() {
-        std::lock_guard lock(mutex_);
-        return held_;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    std::string heldAt_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool released_ = false;
+    // Outlives the window, whose transfer may still be using it when a test fails.
+    HeldCopy held;
 };
 
 TEST_F(TForm1TransferTest, CopiesEveryListedFileIntoThePickedFolderWithProgress) {
@@ -565,7 +573,7 @@ TEST_F(TForm1TransferTest, TheWindowAnswersAndKeepsItsListWhileAFileIsCopied) {
     const std::string c = temp.write("src/c.mp3", "C");
     const std::string target = temp.makeFolder("target");
     fill({a, b, c});
-    HeldCopy held(b);
+    held.holdAt(b);
     form->setFileCopy(held.copy());
     answerQuestions({});
     ASSERT_TRUE(startTransfer(target));
@@ -609,7 +617,7 @@ TEST_F(TForm1TransferTest, EscapeOrClosingStopsAtTheFileBeingCopiedThenReports) 
         const std::string target = temp.makeFolder(closing ? "closing" : "escape");
         fill({temp.write("src/1.mp3", "1"), temp.write("src/2.mp3", "2"),
               temp.write("src/3.mp3", "3")});
-        HeldCopy held(temp / "src/2.mp3");
+        held.holdAt(temp / "src/2.mp3");
         form->setFileCopy(held.copy());
         answerQuestions({});
         ASSERT_TRUE(startTransfer(target));
