@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CodePage.h"
+
 #include <cstdint>
 #include <optional>
 #include <stop_token>
@@ -128,8 +130,10 @@ struct FolderListing {
 // The folder's entries, or nothing when it cannot be listed.
 std::optional<FolderListing> listFolder(const std::string& path);
 
-// The order of a folder listing.
-bool folderOrderLess(std::string_view a, std::string_view b);
+// The order of a folder listing. Only bytes that start a character are letters: a CP932
+// second byte may look like one ("ア" is 83 41).
+bool folderOrderLess(std::string_view a, std::string_view b,
+                     const CodePage& codePage = systemCodePage());
 
 // The entries of a folder whose names match a name pattern (see NamePattern.h), given as
 // the folder's path followed by the pattern: "/music/*.mp3". Hidden entries are included,

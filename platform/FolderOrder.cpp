@@ -4,12 +4,35 @@
 
 #include <algorithm>
 
-bool folderOrderLess(std::string_view a, std::string_view b) {
+namespace {
+
+// The byte as the order sees it at `pos`: ASCII letters lowered where they start a
+// character.
+char orderByte(std::string_view text, std::size_t pos, const CodePage& codePage, bool& trail) {
+    const char byte = text[pos];
+    const bool isTrail = trail;
+    trail = !isTrail && codePage.isLeadByte(static_cast<unsigned char>(byte));
+    return isTrail ? byte : asciiLower(byte);
+}
+
+} // namespace
+
+bool folderOrderLess(std::string_view a, std::string_view b, const CodePage& codePage) {
     const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const char x = asciiLower(a[i]), y = asciiLower(b[i]);
-        if (x != y)
-            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    if (codePage.id() == CodePage::Id::Utf8) {
+        // No byte of a UTF-8 multi-byte character is ASCII.
+        for (std::size_t i = 0; i < common; ++i) {
+            const char x = asciiLower(a[i]), y = asciiLower(b[i]);
+            if (x != y)
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        }
+    } else {
+        bool trailA = false, trailB = false;
+        for (std::size_t i = 0; i < common; ++i) {
+            const char x = orderByte(a, i, codePage, trailA), y = orderByte(b, i, codePage, trailB);
+            if (x != y)
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        }
     }
     if (a.size() != b.size())
         return a.size() < b.size();

@@ -105,8 +105,10 @@ std::optional<FolderListing> listFolder(const std::string& path) {
         listing.entries.push_back({std::string(name), folderEntry});
     }
     ::closedir(folder);
-    std::sort(
-        listing.entries.begin(), listing.entries.end(),
-        [](const FolderEntry& a, const FolderEntry& b) { return folderOrderLess(a.name, b.name); });
+    const CodePage codePage = systemCodePage();
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [&](const FolderEntry& a, const FolderEntry& b) {
+                  return folderOrderLess(a.name, b.name, codePage);
+              });
     return listing;
 }

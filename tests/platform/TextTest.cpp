@@ -1,7 +1,10 @@
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <unicode/uloc.h>
+#endif
 
 namespace {
 
@@ -70,6 +73,9 @@ TEST(TextTest, LowerCase) {
         EXPECT_EQ(lowerCase(c.text, c.codePage), c.lowered) << testing::PrintToString(c.text);
 }
 
+#ifndef _WIN32
+// ICU's default locale stands for the user's; Windows keeps the user's locale for the whole
+// session, out of a test's reach.
 TEST(TextTest, LowerCaseFollowsTheLocale) {
     const std::string before = uloc_getDefault();
     UErrorCode error = U_ZERO_ERROR;
@@ -79,6 +85,7 @@ TEST(TextTest, LowerCaseFollowsTheLocale) {
     EXPECT_EQ(turkish, "fıle.mıdı");
     EXPECT_EQ(lowerCase("İ", utf8), "i\u0307");
 }
+#endif
 
 TEST(TextTest, ReplaceAllIgnoringCase) {
     struct Case {

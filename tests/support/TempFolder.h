@@ -12,9 +12,9 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    // The folder's path, without a final "/".
+    // The folder's path, without a final delimiter.
     const std::string& path() const { return path_; }
-    // `relative` below the folder.
+    // `relative` below the folder, its "/" written as the platform's delimiter.
     std::string operator/(std::string_view relative) const;
 
     // Creates the file (and the folders above it) with `bytes`; gives its path.
@@ -29,6 +29,8 @@ private:
 
 std::string readBytes(const std::string& path);
 
+#ifndef _WIN32
 // Runs `check` in a child process without root's right to read every folder, so that
 // permissions hold as they do for a user. Gives the child's answer.
 bool runAsUnprivilegedUser(const std::function<bool()>& check);
+#endif

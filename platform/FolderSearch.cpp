@@ -1,5 +1,5 @@
-// The shell's folder search by name pattern, on a folder listing: Linux keeps no short
-// names, so the long name is the only one that can match.
+// The shell's folder search by name pattern, on a folder listing, so that every platform
+// matches the same names in the same order. Short names never match: Linux keeps none.
 #include "platform/FileSystem.h"
 #include "platform/NamePattern.h"
 #include "platform/PathSyntax.h"

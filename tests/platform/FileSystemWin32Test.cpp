@@ -1,0 +1,5 @@
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+TEST(FileSystemWin32Test, Placeholder) {}
