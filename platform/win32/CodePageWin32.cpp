@@ -3,6 +3,8 @@
 #include "platform/CodePage.h"
 #include "platform/win32/Win32.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT cp932 = 932;
@@ -59,9 +61,40 @@ std::u16string cp932ToUtf16(std::string_view text, bool keepMalformedBytes) {
     return result;
 }
 
+namespace {
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The code page holds nothing past U+FFFF, so each such character becomes U+FFFF, which it
+// does not hold either: one "?" per character, where Windows would write one per unit.
+std::u16string withOneUnitPerCharacter(std::u16string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool pair =
+            isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1]);
+        units += pair ? u'\uFFFF' : text[i];
+        i += pair;
+    }
+    return units;
+}
+
+} // namespace
+
 std::string cp932FromUtf16(std::u16string_view text) {
     if (text.empty())
         return {};
+    std::u16string units;
+    if (std::any_of(text.begin(), text.end(), isHighSurrogate)) {
+        units = withOneUnitPerCharacter(text);
+        text = units;
+    }
     std::string result(text.size() * 2, '\0');
     const int length = ::WideCharToMultiByte(
         cp932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(text.data()),

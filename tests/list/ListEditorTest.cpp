@@ -3,9 +3,11 @@
 #include "platform/FileErrors.h"
 #include "support/TempFolder.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -77,10 +79,11 @@ TEST_F(ListEditorTest, FilterHits) {
         {allFiles, "/x/noext", 1, "*"},
         {allFiles, "/x/.hidden", 1, "*.hidden"},
     };
+    ListEditor posixEditor(list, PathSyntax::posix(CodePage::utf8()));
     for (const Case& c : cases) {
-        editor.RefreshFilter(c.filter, "");
-        EXPECT_EQ(editor.FilterHits(c.path), c.hits) << c.path;
-        EXPECT_EQ(editor.FExtKey, c.extKey);
+        posixEditor.RefreshFilter(c.filter, "");
+        EXPECT_EQ(posixEditor.FilterHits(c.path), c.hits) << c.path;
+        EXPECT_EQ(posixEditor.FExtKey, c.extKey);
     }
 }
 
@@ -111,15 +114,15 @@ TEST_F(ListEditorTest, AFolderWalkAddsFilteredFilesDepthFirstInNameOrder) {
     const std::string music = temp / "music";
 
     drop({music}, soundFiles);
-    EXPECT_EQ(entries(), (Lines{music + "/.hidden.mp3", music + "/A.mp3", music + "/b.wav",
-                                music + "/Disc.1/e.mp3", music + "/sub/b.MID",
-                                music + "/Sub2/deep/er/d.wma"}));
+    EXPECT_EQ(entries(), (Lines{temp / "music/.hidden.mp3", temp / "music/A.mp3",
+                                temp / "music/b.wav", temp / "music/Disc.1/e.mp3",
+                                temp / "music/sub/b.MID", temp / "music/Sub2/deep/er/d.wma"}));
     EXPECT_EQ(editor.FListPath, music);
 
     list.items().clear();
-    drop({music + "/"}, allFiles);
+    drop({temp / "music/"}, allFiles);
     EXPECT_EQ(entries().size(), 8u);
-    EXPECT_EQ(entries()[5], music + "/sub/b.MID"); // "//" never appears
+    EXPECT_EQ(entries()[5], temp / "music/sub/b.MID"); // a doubled delimiter never appears
 }
 
 TEST_F(ListEditorTest, DroppedPathsAreTakenInByKind) {
@@ -151,6 +154,8 @@ TEST_F(ListEditorTest, AnUnreadableListFileStopsTheDrop) {
     EXPECT_EQ(editor.FListPath, missing);
 }
 
+#ifndef _WIN32
+// Links, access rights and names of any bytes as Linux has them.
 TEST_F(ListEditorTest, LinkLoopsEndAndLinkedFoldersAreWalked) {
     temp.write("top/a.mp3");
     temp.write("other/b.mp3");
@@ -180,6 +185,7 @@ TEST_F(ListEditorTest, NamesThatAreNotUtf8AreKeptByteForByte) {
     drop({temp / "dir\xFE"}, soundFiles);
     EXPECT_EQ(entries(), (Lines{odd}));
 }
+#endif
 
 TEST_F(ListEditorTest, SortedModePlacesEveryEntry) {
     temp.write("d/b.mp3");
@@ -213,12 +219,18 @@ TEST_F(ListEditorTest, TheBusyIndicatorLastsTheWholeWalk) {
 
 namespace {
 
-class EditingTest : public ListEditorTest {
+// The editing commands on entries in the form of Linux paths, whatever the platform.
+class EditingTest : public testing::Test {
 protected:
     void fill(const Lines& lines) {
         for (const std::string& line : lines)
             list.items().append(line);
     }
+    Lines entries() const { return list.items().lines(); }
+
+    TempFolder temp;
+    PlainEntryList list;
+    ListEditor editor{list, PathSyntax::posix(CodePage::utf8())};
 };
 
 TEST_F(EditingTest, MovesKeepTheEntrySelectedAndStopAtTheEnds) {

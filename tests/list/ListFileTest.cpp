@@ -35,7 +35,7 @@ TEST(ListFileTest, WritesBothForms) {
     };
     for (const Case& c : cases) {
         const std::string path = temp / "out.m3u";
-        WriteListFile(path, c.text, c.utf16);
+        WriteListFile(path, c.text, c.utf16, utf8);
         EXPECT_EQ(readBytes(path), c.bytes) << testing::PrintToString(c.text) << c.utf16;
     }
 }
@@ -75,7 +75,7 @@ TEST(ListFileTest, ReadsM3uInEitherForm) {
     for (const Case& c : cases) {
         StringList lines;
         lines.append("old");
-        ReadM3u(temp.write("in.m3u", c.bytes), lines);
+        ReadM3u(temp.write("in.m3u", c.bytes), lines, utf8);
         EXPECT_EQ(lines.lines(), c.lines) << testing::PrintToString(c.bytes);
     }
 }

@@ -4,7 +4,6 @@
 #include "support/TempFolder.h"
 
 #include <filesystem>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -54,7 +53,8 @@ TEST(TransferTest, CopiedAlreadyThereOrFailedAndCommentsPassedOver) {
         "\t#EXTINF:215,AC/DC - Live",       // not a path: no "DC - Live" is tried
         temp.write("b/same.mp3", "second"), // the same name from another folder
         missing,
-        temp.makeFolder("folder") + "/", // whose name is empty, not the target folder's
+        // whose name is empty, not the target folder's
+        temp.makeFolder("folder") + systemPathSyntax().separator(),
         temp / "folder/..",
         "",
         " \t",
@@ -125,11 +125,11 @@ class InsideFolder {
 public:
     explicit InsideFolder(const std::string& folder)
         : saved_(currentFolder()) {
-        if (::chdir(folder.c_str()) != 0)
+        if (!setCurrentFolder(folder))
             ADD_FAILURE() << "cannot enter " << folder;
     }
     ~InsideFolder() {
-        if (::chdir(saved_.c_str()) != 0)
+        if (!setCurrentFolder(saved_))
             ADD_FAILURE() << "cannot go back to " << saved_;
     }
 
@@ -143,7 +143,9 @@ TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     temp.write("here/sub/relative.mp3", "relative");
     const std::string to = temp.makeFolder("to");
     const InsideFolder inside(temp / "here");
-    const TransferReport report = transferFiles({"bare.mp3", "sub/relative.mp3"}, to);
+    const std::string relative =
+        std::string("sub") + systemPathSyntax().separator() + "relative.mp3";
+    const TransferReport report = transferFiles({"bare.mp3", relative}, to);
     EXPECT_EQ(report.copied, 2);
     EXPECT_EQ(readBytes(to + "/bare.mp3"), "bare");
     EXPECT_EQ(readBytes(to + "/relative.mp3"), "relative");

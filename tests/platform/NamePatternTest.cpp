@@ -104,7 +104,11 @@ TEST(NamePatternTest, ListsTheMatchingEntriesInFolderOrder) {
     for (const char* name : {"b.mp3", "A.MP3", ".hidden.mp3", "c.wav", "音.mp3"})
         temp.write(name);
     temp.makeFolder("d.mp3");
+#ifdef _WIN32
+    temp.makeFolder("e.mp3"); // links need a privilege on Windows
+#else
     temp.makeLink("e.mp3", temp / "d.mp3");
+#endif
     EXPECT_EQ(
         namesOf(listMatching(temp / "*.mp3")),
         (std::vector<std::string>{".hidden.mp3", "A.MP3", "b.mp3", "d.mp3/", "e.mp3/", "音.mp3"}));

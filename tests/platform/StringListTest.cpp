@@ -109,14 +109,14 @@ TEST(StringListTest, SortedModeCanIgnoreTextsEqualToOneHeld) {
     // Appended all at once, then one by one into a list that a control shows.
     const Lines texts = {"b.mp3", "A.mp3", "a.MP3", "ａ.mp3", "B.mp3", "a.mp3", "A.mp3"};
     const Lines kept = {"A.mp3", "ａ.mp3", "b.mp3"}; // width is not case
-    StringList batch;
+    StringList batch(CodePage::utf8());
     batch.setSorted(true);
     batch.setDuplicatesIgnored(true);
     for (const std::string& text : texts)
         batch.append(text);
     EXPECT_EQ(batch.lines(), kept);
 
-    StringList shown;
+    StringList shown(CodePage::utf8());
     shown.setSorted(true);
     shown.setDuplicatesIgnored(true);
     RecordingObserver observer;

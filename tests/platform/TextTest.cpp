@@ -53,7 +53,11 @@ TEST(TextTest, LowerCase) {
     };
     const Case cases[] = {
         {"*.MP3;*.Wav", utf8, "*.mp3;*.wav"},
+#ifdef _WIN32
+        {"ÄRGER ΣΑΣ", utf8, "ärger σασ"}, // Windows lowers letter by letter: no final sigma
+#else
         {"ÄRGER ΣΑΣ", utf8, "ärger σας"},
+#endif
         {"ＡＢ", utf8, "ａｂ"},
         // Unreadable bytes stay as they are, and become no "?".
         {"A\xFF\xC3"
