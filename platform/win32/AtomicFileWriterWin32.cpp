@@ -53,12 +53,21 @@ void AtomicFileWriter::commit() {
         removeFile(temporary);
         throw EWriteError();
     }
-    // ReplaceFileW keeps what the old file had beyond its bytes: attributes, owner, access
-    // rights, creation time. A target that is not there yet is simply given the name.
+    // ReplaceFileW keeps what the old file had beyond its bytes: owner, access rights,
+    // creation time, and attributes, which are set again for the replacements that lose them
+    // (Wine's). A folder is never replaced, empty or not; a target that is not there yet is
+    // simply given the name.
     const std::wstring target = widePath(target_);
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        removeFile(temporary);
+        throw EFCreateError(path_);
+    }
     if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                       nullptr, nullptr))
+                       nullptr, nullptr)) {
+        ::SetFileAttributesW(target.c_str(), attributes);
         return;
+    }
     if (::GetLastError() == ERROR_FILE_NOT_FOUND &&
         ::MoveFileExW(temporary.c_str(), target.c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
