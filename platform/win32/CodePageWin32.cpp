@@ -36,9 +36,10 @@ std::u16string convertByCharacters(std::string_view text, bool keepMalformedByte
         const std::string_view character = text.substr(pos, length);
         if (!convert(character, result)) {
             for (std::size_t i = 0; i < (keepMalformedBytes ? length : 1); ++i) {
-                result += keepMalformedBytes
-                              ? static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(character[i]))
-                              : u'?';
+                result +=
+                    keepMalformedBytes
+                        ? static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(character[i]))
+                        : u'?';
             }
         }
         pos += length;
@@ -96,9 +97,10 @@ std::string cp932FromUtf16(std::u16string_view text) {
         text = units;
     }
     std::string result(text.size() * 2, '\0');
-    const int length = ::WideCharToMultiByte(
-        cp932, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(text.data()),
-        static_cast<int>(text.size()), result.data(), static_cast<int>(result.size()), "?", nullptr);
+    const int length = ::WideCharToMultiByte(cp932, WC_NO_BEST_FIT_CHARS,
+                                             reinterpret_cast<const wchar_t*>(text.data()),
+                                             static_cast<int>(text.size()), result.data(),
+                                             static_cast<int>(result.size()), "?", nullptr);
     result.resize(static_cast<std::size_t>(length));
     return result;
 }

@@ -127,8 +127,8 @@ std::string absolutePath(const std::string& path, const std::string& currentFold
     // Windows takes "." and ".." apart by the letters of the path before any link is
     // followed, so resolving them here names what Windows would open.
     std::wstring full = widePath(path);
-    const bool rooted = full.starts_with(L'\\') || full.starts_with(L'/') ||
-                        (full.size() >= 2 && full[1] == L':');
+    const bool rooted =
+        full.starts_with(L'\\') || full.starts_with(L'/') || (full.size() >= 2 && full[1] == L':');
     if (!rooted)
         full = widePath(currentFolder) + L'\\' + full;
     std::wstring absolute(MAX_PATH, L'\0');

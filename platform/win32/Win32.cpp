@@ -24,10 +24,10 @@ std::string ansiText(std::wstring_view text, bool* lossy) {
     BOOL usedDefault = FALSE;
     // No code page takes more than three bytes for a UTF-16 unit.
     std::string bytes(text.size() * 3, '\0');
-    const int length = ::WideCharToMultiByte(
-        CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
-        bytes.data(), static_cast<int>(bytes.size()), utf8 ? nullptr : "?",
-        utf8 || !lossy ? nullptr : &usedDefault);
+    const int length = ::WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, text.data(),
+                                             static_cast<int>(text.size()), bytes.data(),
+                                             static_cast<int>(bytes.size()), utf8 ? nullptr : "?",
+                                             utf8 || !lossy ? nullptr : &usedDefault);
     bytes.resize(static_cast<std::size_t>(length));
     if (lossy)
         *lossy = usedDefault != FALSE;
@@ -48,6 +48,5 @@ std::wstring temporaryNameBeside(const std::wstring& path, unsigned attempt) {
 bool removeFile(const std::wstring& path) {
     if (::DeleteFileW(path.c_str()))
         return true;
-    return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) &&
-           ::DeleteFileW(path.c_str());
+    return ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) && ::DeleteFileW(path.c_str());
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-
 #include <windows.h>
 
 // What the Win32 files of the platform share: paths handed between the program's byte

@@ -1,7 +1,6 @@
 // kandrel-cli on Windows with the ANSI code page 932: CP932 names walked, filtered, written
 // in both forms and read back, in the process and as the real program.
 #include "cli/CommandLine.h"
-
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32.h"

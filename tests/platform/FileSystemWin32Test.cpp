@@ -1,7 +1,6 @@
 // The file system on Windows, through the real Win32 calls, with the ANSI code page 932.
-#include "platform/FileSystem.h"
-
 #include "platform/FileErrors.h"
+#include "platform/FileSystem.h"
 #include "platform/PathSyntax.h"
 #include "platform/win32/Win32.h"
 #include "support/TempFolder.h"
@@ -48,9 +47,8 @@ TEST(FileSystemWin32Test, TheSystemCodePageIs932AndPathsTakeBackslashesAndColons
 
 TEST(FileSystemWin32Test, ListsAFolderInCaseFoldedNameOrderWithCp932Names) {
     TempFolder temp;
-    for (const std::string& name : std::vector<std::string>{"b.mp3", "A.mp3", "a10", "C.wav",
-                                                            ".hidden", "_x", kyoku + ".wav",
-                                                            a + "z", di + "a"})
+    for (const std::string& name : std::vector<std::string>{
+             "b.mp3", "A.mp3", "a10", "C.wav", ".hidden", "_x", kyoku + ".wav", a + "z", di + "a"})
         temp.write(name);
     temp.makeFolder(so);
     temp.makeFolder("Sub");
