@@ -24,12 +24,13 @@ FolderBrowser::OpenHook& openHook() {
     return hook;
 }
 
-// Paths go to and from the file model as Qt's file functions name them.
+// Paths go to and from the file model as Qt's file functions name them, with "/" for the
+// platform's delimiter.
 QString qtPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    return QDir::fromNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 std::string bytePath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
 }
 QString absolutePath(const std::string& path) {
     return QDir::cleanPath(QDir(qtPath(path)).absolutePath());
