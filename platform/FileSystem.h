@@ -58,7 +58,8 @@ enum class ItemKind { Missing, Folder, Program, File };
 ItemKind itemKind(const std::string& path);
 
 // `path` made absolute against `currentFolder` without resolving links: "." elements and
-// repeated or final delimiters are dropped, ".." stays.
+// repeated or final delimiters are dropped, ".." stays (on Windows it goes with the element
+// before it, as Windows itself takes it, links or not).
 std::string absolutePath(const std::string& path, const std::string& currentFolder);
 
 // What became of one copy. A name already taken is no error: the file is there, or another
