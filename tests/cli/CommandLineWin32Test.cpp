@@ -169,11 +169,11 @@ TEST_F(CommandLineWin32Test, TheProgramWalksWritesAndCopiesEndToEnd) {
     const std::string to = temp.makeFolder(a);
     const Outcome copied = runProgram({"--filter=sound", "--copy-to=" + to, list}, temp);
     EXPECT_EQ(copied.status, 0);
-    EXPECT_EQ(copied.err, "kandrel-cli: 3 copied, 0 skipped\r\n");
+    EXPECT_EQ(copied.err, "kandrel-cli: 3 copied, 0 already there, 0 failed\r\n");
     EXPECT_EQ(readBytes(to + "\\" + so + ".mp3"), "so");
     EXPECT_EQ(readBytes(to + "\\b.mid"), "b");
     const Outcome again = runProgram({"--copy-to=" + to, list}, temp);
-    EXPECT_EQ(again.err, "kandrel-cli: 0 copied, 3 skipped\r\n");
+    EXPECT_EQ(again.err, "kandrel-cli: 0 copied, 3 already there, 0 failed\r\n");
 }
 
 } // namespace

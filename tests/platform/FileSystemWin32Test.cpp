@@ -1,4 +1,5 @@
 // The file system on Windows, through the real Win32 calls, with the ANSI code page 932.
+#include "platform/FailureText.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSystem.h"
 #include "platform/PathSyntax.h"
@@ -203,7 +204,7 @@ TEST(FileSystemWin32Test, ACopyKeepsBytesAndModificationTime) {
     }
     const std::string to = temp.makeFolder(hyou);
     const std::string target = to + "\\" + kyoku + ".wav";
-    EXPECT_EQ(copyFile(source, target), CopyResult::Copied);
+    EXPECT_EQ(copyFile(source, target).outcome, CopyOutcome::Copied);
     EXPECT_TRUE(readBytes(target) == bytes);
     const FILETIME copied = modificationTime(target);
     EXPECT_EQ(copied.dwLowDateTime, time.dwLowDateTime);
@@ -219,29 +220,42 @@ TEST(FileSystemWin32Test, ACopyRefusesToOverwriteAnything) {
     const std::string readOnly = temp.write("to/read-only.mp3", "old");
     ::SetFileAttributesW(widePath(readOnly).c_str(), FILE_ATTRIBUTE_READONLY);
     for (const std::string& target : {file, folder, readOnly, temp / "to\\FILE.MP3"})
-        EXPECT_EQ(copyFile(source, target), CopyResult::TargetExists) << target;
+        EXPECT_EQ(copyFile(source, target).outcome, CopyOutcome::AlreadyThere) << target;
     EXPECT_EQ(readBytes(file), "old");
     EXPECT_EQ(readBytes(readOnly), "old");
     EXPECT_TRUE(fs::is_empty(widePath(folder)));
     EXPECT_EQ(entriesIn(temp / "to"), 3u);
 }
 
-TEST(FileSystemWin32Test, OnlyFilesAreCopied) {
+TEST(FileSystemWin32Test, FailedAndStoppedCopiesLeaveNothingAndTellWhy) {
     TempFolder temp;
     const std::string to = temp.makeFolder("to");
-    const std::string file = temp.write("file.mp3", "x");
+    const std::string file = temp.write("file.mp3", std::string(1024 * 1024, 'x'));
     struct Case {
         std::string source, target;
+        CopyCause cause;
     };
     const Case cases[] = {
-        {temp / "missing.mp3", to + "\\missing.mp3"},
-        {temp.makeFolder("folder"), to + "\\folder"},
-        {file, temp / "no\\such\\folder\\file.mp3"},
+        {temp / "missing.mp3", to + "\\missing.mp3", CopyCause::SourceMissing},
+        {temp.makeFolder("folder"), to + "\\folder", CopyCause::NotAFile},
+        {"NUL", to + "\\device.mp3", CopyCause::NotAFile},
+        {file, temp / "no\\such\\folder\\file.mp3", CopyCause::FolderMissing},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(copyFile(c.source, c.target), CopyResult::Failed) << c.source;
+    for (const Case& c : cases) {
+        const CopyResult result = copyFile(c.source, c.target);
+        EXPECT_EQ(result.outcome, CopyOutcome::Failed) << c.source;
+        EXPECT_EQ(result.failure.cause, c.cause) << c.source;
+    }
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(copyFile(file, to + "\\file.mp3", stop.get_token()).outcome, CopyOutcome::Stopped);
     EXPECT_TRUE(fs::is_empty(widePath(to)));
     EXPECT_FALSE(pathExists(temp / "no"));
+
+    // Causes the program has no text of its own for are told in Windows' words.
+    const std::string text = failureText({CopyCause::Other, ERROR_SHARING_VIOLATION});
+    EXPECT_FALSE(text.empty());
+    EXPECT_FALSE(text.ends_with(".") || text.ends_with("\n")) << text;
 }
 
 } // namespace
