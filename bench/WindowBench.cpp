@@ -17,7 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/resource.h>
 #include <time.h>
 #include <vector>
 
@@ -154,9 +153,5 @@ int main(int argc, char* argv[]) {
         report("scroll_total_ms", total);
         report("scroll_page_ms", pages ? total / pages : 0);
     }
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak_rss_kb %ld\n", usage.ru_maxrss);
     return 0;
 }

@@ -1,0 +1,318 @@
+"""What the benchmarks share: the build in build-bench/, timed runs of commands with their
+CPU time and peak memory, the generated trees, and the table of figures that each prints.
+
+A benchmark builds what it times, makes its tree once (kept for the next run), times its
+commands in alternating rounds after a warm-up, and prints one table: each figure beside the
+reference it is measured against, their ratio and the target.
+"""
+
+import argparse
+import dataclasses
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build-bench")
+CLI = os.path.join(BUILD, "kandrel-cli")
+WINDOW_BENCH = os.path.join(BUILD, "bench", "window-bench")
+TARGETS = ("kandrel-cli", "window-bench")
+
+# Release code is what users run; the tests are not needed here.
+CONFIGURATION = {"CMAKE_BUILD_TYPE:STRING": "Release", "KANDREL_BENCH:BOOL": "ON",
+                 "KANDREL_TESTS:BOOL": "OFF"}
+
+
+def build(*targets):
+    """Builds `targets` (all that the benchmarks run, unless named) in build-bench/; a no-op
+    when they are up to date. The build's output goes to standard error."""
+    try:
+        with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+            cache = f.read()
+    except OSError:
+        cache = ""
+    if any(f"{name}={value}\n" not in cache for name, value in CONFIGURATION.items()):
+        subprocess.run(["cmake", "-S", ROOT, "-B", BUILD, "-G", "Ninja",
+                        *(f"-D{name}={value}" for name, value in CONFIGURATION.items())],
+                       check=True, stdout=sys.stderr)
+    subprocess.run(["cmake", "--build", BUILD, "--target", *(targets or TARGETS)], check=True,
+                   stdout=sys.stderr)
+
+
+def arguments(description, runs, folder_help):
+    """The options every benchmark takes: FOLDER for its files, --runs N. Gives the parser
+    for the benchmark's own options; parse it, then call `base(args)`."""
+    parser = argparse.ArgumentParser(description=description)
+    parser.add_argument("folder", nargs="?", help=folder_help,
+                        default=os.environ.get("KANDREL_BENCH_DIR", "/tmp/kandrel-bench"))
+    parser.add_argument("--runs", type=int, default=runs, help=f"timed rounds (default {runs})")
+    return parser
+
+
+def base(args):
+    """The benchmark's folder, made if missing."""
+    folder = os.path.abspath(args.folder)
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+@dataclasses.dataclass
+class Run:
+    wall: float  # seconds
+    cpu: float  # seconds, user and system
+
+
+@dataclasses.dataclass
+class Command:
+    """A program to time, with its standard output and error sent to files."""
+    argv: list
+    stdout: str = os.devnull
+    stderr: str = os.devnull
+    env: dict = None
+
+    def __call__(self):
+        """Runs the program to its end; exits the benchmark when it fails."""
+        out = os.open(self.stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        err = os.open(self.stderr, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
+        start = time.perf_counter()
+        pid = os.posix_spawnp(self.argv[0], self.argv, self.env or os.environ,
+                              file_actions=[(os.POSIX_SPAWN_DUP2, out, 1),
+                                            (os.POSIX_SPAWN_DUP2, err, 2)])
+        _, status, usage = os.wait4(pid, 0)
+        wall = time.perf_counter() - start
+        os.close(out)
+        os.close(err)
+        code = os.waitstatus_to_exitcode(status)
+        if code != 0:
+            message = f"{' '.join(self.argv)} failed with status {code}"
+            if self.stderr != os.devnull:
+                with open(self.stderr, encoding="utf-8", errors="replace") as f:
+                    message += ":\n" + f.read()
+            sys.exit(message)
+        return Run(wall, usage.ru_utime + usage.ru_stime)
+
+
+def alternate(commands, runs, before=None):
+    """Runs each of `commands` (callables by name) once unmeasured, then `runs` more times,
+    taking turns; the order is reversed every round, so that none always comes first to a
+    cache that another warmed. `before(name)`, when given, runs ahead of each, untimed.
+    Gives the timed rounds' results by name."""
+    results = {name: [] for name in commands}
+    names = list(commands)
+    for turn in range(runs + 1):
+        for name in names if turn % 2 == 0 else names[::-1]:
+            if before:
+                before(name)
+            result = commands[name]()
+            if turn > 0:
+                results[name].append(result)
+    return results
+
+
+def median_wall(runs):
+    return statistics.median(run.wall for run in runs)
+
+
+def median_cpu(runs):
+    return statistics.median(run.cpu for run in runs)
+
+
+def peak_rss(command, report):
+    """Runs `command` once more, under GNU time; gives its peak RSS in bytes (through the
+    file `report`). The kernel counts the memory of the process that started a program in
+    the program's peak, so a small one has to start it, not this one."""
+    dataclasses.replace(command, argv=["/usr/bin/time", "-f", "%M", "-o", report,
+                                       *command.argv])()
+    with open(report, encoding="ascii") as f:
+        return int(f.read().split()[-1]) * 1024
+
+
+def generated(folder, recipe, make):
+    """`folder`, made by `make(path)` unless the same recipe made it before. `make` gives a
+    list of counts, kept in a stamp beside the folder and given back on later runs."""
+    stamp = folder + ".stamp"
+    try:
+        with open(stamp, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        if lines[0] == recipe and os.path.isdir(folder):
+            return [int(line) for line in lines[1:]]
+    except (OSError, IndexError, ValueError):
+        pass
+    print(f"Generating {folder} ({recipe}) ...", file=sys.stderr)
+    for stale in (stamp, folder, folder + ".partial"):
+        if os.path.isdir(stale):
+            shutil.rmtree(stale)
+        elif os.path.exists(stale):
+            os.remove(stale)
+    os.makedirs(folder + ".partial")
+    counts = make(folder + ".partial")
+    os.rename(folder + ".partial", folder)
+    with open(stamp, "w", encoding="utf-8") as f:
+        f.write("\n".join([recipe, *map(str, counts)]) + "\n")
+    return counts
+
+
+# The names of the walk tree: mixed-case extensions, Japanese, blanks, hidden files, files
+# without an extension, folders with a dot.
+SOUND = [".wav", ".mp3", ".mid", ".midi", ".wma"]
+OTHER = [".txt", ".jpg", ".JPG", ".png", ".flac", ".ogg", ".m4a", ".cue", ".log", ".nfo",
+         ".mp4", ".avi", ".pdf", ".tar.gz", ".m3u", ".bak", ".Jpeg", ".DOC"]
+WORDS = ["track", "song", "Live", "intro", "Remix", "demo", "take", "Side", "disc", "mix",
+         "voice", "Piano", "drum", "loop", "theme", "Part", "edit", "bonus", "final", "a b"]
+JAPANESE = ["曲", "音楽", "アルバム", "歌", "ライブ", "東京", "ピアノ", "夜明け", "ドラム", "声"]
+
+
+@dataclasses.dataclass
+class Tree:
+    path: str
+    files: int
+    sound: int  # files that the sound filter keeps
+
+
+def _mixed_case(extension, rng):
+    style = rng.random()
+    if style < 0.6:
+        return extension
+    if style < 0.85:
+        return extension.upper()
+    return "." + extension[1:].capitalize()  # .Wav, .Midi
+
+
+def _random_name(rng):
+    parts = []
+    for _ in range(rng.randint(1, 3)):
+        pool = JAPANESE if rng.random() < 0.12 else WORDS
+        parts.append(rng.choice(pool))
+    name = rng.choice(["_", " ", "-", ""]).join(parts)
+    if rng.random() < 0.7:
+        name += f" {rng.randint(0, 9999):04d}"
+    if rng.random() < 0.01:
+        name = "." + name
+    return name
+
+
+def _unique(stem, extension, taken):
+    candidate, n = stem + extension, 1
+    while candidate in taken:
+        n += 1
+        candidate = f"{stem} ({n}){extension}"
+    taken.add(candidate)
+    return candidate
+
+
+def walk_tree(base, files=200_000, folders=4_000, depth=6, seed=20240601):
+    """A tree of empty files for the walks, the same on every machine for the same
+    arguments; a third of the files are sound files."""
+
+    def make(tree):
+        rng = random.Random(seed)
+        made = [("", 0)]  # relative path, depth
+        taken = {"": set()}
+        while len(made) < folders + 1:
+            parent, level = rng.choice(made)
+            if level == depth:
+                continue
+            name = _unique(_random_name(rng), ".1" if rng.random() < 0.03 else "", taken[parent])
+            path = os.path.join(parent, name)
+            taken[path] = set()
+            made.append((path, level + 1))
+            os.mkdir(os.path.join(tree, path))
+        sound = 0
+        for i in range(files):
+            folder = rng.choice(made)[0]
+            if i % 3 == 0:
+                extension = _mixed_case(rng.choice(SOUND), rng)
+                sound += 1
+            elif rng.random() < 0.15:
+                extension = ""
+            else:
+                extension = rng.choice(OTHER)
+            name = _unique(_random_name(rng), extension, taken[folder])
+            os.close(os.open(os.path.join(tree, folder, name),
+                             os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o644))
+        return [files, sound]
+
+    path = os.path.join(base, f"tree-{files}")
+    recipe = f"walk tree 2: seed={seed} files={files} folders={folders} depth={depth}"
+    files, sound = generated(path, recipe, make)
+    return Tree(path, files, sound)
+
+
+def copy_files(base, files=2_000, size=1 << 20, seed=20240602):
+    """One folder of `files` files of random bytes, `size` bytes each."""
+    words = ["track", "Live", "intro", "Remix", "曲", "ライブ", "demo", "take", "夜明け", "a b"]
+
+    def make(folder):
+        rng = random.Random(seed)
+        for i in range(files):
+            with open(os.path.join(folder, f"{i:04d} {rng.choice(words)}.wav"), "xb") as f:
+                f.write(rng.randbytes(size))
+        return [files]
+
+    path = os.path.join(base, f"copy-files-{files}")
+    generated(path, f"copy files 1: seed={seed} files={files} size={size}", make)
+    return path
+
+
+@dataclasses.dataclass
+class Figure:
+    """One row of the table: a measured value beside its reference, if it has one. It meets
+    its target when value / reference is at most `ratio_target`, or value is below `limit`."""
+    case: str
+    value: float
+    unit: str  # "s", "ms" or "MB"
+    reference: str = "-"  # what the value is measured against
+    reference_value: float = None
+    ratio_target: float = None
+    limit: float = None
+
+    def ratio(self):
+        return self.value / self.reference_value if self.reference_value else None
+
+    def met(self):
+        if self.ratio_target is not None:
+            return self.ratio() <= self.ratio_target
+        if self.limit is not None:
+            return self.value < self.limit
+        return None
+
+
+def _amount(value, unit):
+    return "-" if value is None else f"{value:.3f} {unit}" if unit == "s" else f"{value:.1f} {unit}"
+
+
+def machine(folder):
+    """A line on what the figures were measured on."""
+    fs = subprocess.run(["stat", "-f", "-c", "%T", folder], capture_output=True, text=True)
+    return (f"nproc {len(os.sched_getaffinity(0))}, load average {os.getloadavg()[0]:.1f}, "
+            f"file system {fs.stdout.strip() or '?'}")
+
+
+def print_table(title, notes, figures):
+    """Prints the run's one table under its title and notes; gives whether every target
+    was met."""
+    print(title)
+    for note in notes:
+        print(note)
+    print()
+    row = "{:<28}{:>12}  {:<12}{:>12}{:>7}{:>12}  {}"
+    print(row.format("case", "figure", "reference", "ref figure", "ratio", "target", "met"))
+    all_met = True
+    for figure in figures:
+        ratio, met = figure.ratio(), figure.met()
+        if figure.ratio_target is not None:
+            target = f"<= {figure.ratio_target}x"
+        elif figure.limit is not None:
+            target = "< " + _amount(figure.limit, figure.unit)
+        else:
+            target = "-"
+        all_met = all_met and met is not False
+        print(row.format(figure.case, _amount(figure.value, figure.unit), figure.reference,
+                         _amount(figure.reference_value, figure.unit),
+                         "-" if ratio is None else f"{ratio:.2f}", target,
+                         "-" if met is None else "met" if met else "MISS"))
+    return all_met
