@@ -70,6 +70,7 @@ TForm1::TForm1(QWidget* parent)
     registerGlyphs();
     ui->setupUi(this);
     setUpControls();
+    FormCreate();
 }
 
 TForm1::~TForm1() = default;
@@ -133,8 +134,10 @@ void TForm1::FormShow() {
     setAcceptDrops(true);
 }
 
+// The editor stays: a window that is kept after closing can still take a drop.
 void TForm1::FormClose() {
-    editor_.reset();
+    editor_->FLoadList.clear();
+    editor_->FMaskList.clear();
 }
 
 void TForm1::CheckBox1Click() {

@@ -24,10 +24,10 @@ class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
+    // Builds the window whole: its controls, then FormCreate.
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    void FormCreate();
     void FormShow();
     void FormClose();
     void CheckBox1Click();
@@ -57,6 +57,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void FormCreate();
     void setUpControls();
     void connectCommands();
     // Runs a command as the handler of its control's event.

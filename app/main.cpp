@@ -10,7 +10,6 @@ int main(int argc, char* argv[]) {
         Application::setTitle(QStringLiteral("Kandrel"));
         Application::setApplicationVersion(QString::fromLatin1(kandrelVersion));
         auto* form = new TForm1;
-        form->FormCreate();
         form->show();
         application.exec();
     } catch (const std::exception& error) {

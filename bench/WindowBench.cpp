@@ -98,7 +98,6 @@ int main(int argc, char* argv[]) {
 
     TForm1 form;
     form.setAttribute(Qt::WA_DeleteOnClose, false);
-    form.FormCreate();
     form.show();
     // Painting needs the window exposed, which the platform tells through the event loop.
     while (!form.windowHandle()->isExposed())

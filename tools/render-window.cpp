@@ -51,7 +51,6 @@ int main(int argc, char* argv[]) {
     }
     TForm1 form;
     form.setAttribute(Qt::WA_DeleteOnClose, false);
-    form.FormCreate();
     form.show();
     form.WMDropFiles(folders);
     form.grab().save(QString::fromLocal8Bit(argv[1]));

@@ -57,7 +57,6 @@ class TForm1Test : public testing::Test {
 protected:
     void SetUp() override {
         form = new TForm1;
-        form->FormCreate();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
     }
@@ -284,6 +283,15 @@ TEST_F(TForm1Test, TheQuitButtonClosesTheWindow) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
+}
+
+// render-window and the window benchmark keep their window after it closes.
+TEST_F(TForm1Test, AWindowKeptAfterClosingStillTakesADrop) {
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->close();
+    form->WMDropFiles({temp.write("a.mp3"), temp.write("b.mp3")});
+    EXPECT_EQ(entries(), (std::vector<std::string>{temp / "a.mp3", temp / "b.mp3"}));
+    EXPECT_EQ(ui().Label1->text(), "リスト 2");
 }
 
 } // namespace
