@@ -183,6 +183,7 @@ void FolderBrowser::buildTree() {
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FolderBrowser::selectionMoved);
     connect(files_, &QFileSystemModel::fileRenamed, this, &FolderBrowser::followRename);
+    connect(files_, &QFileSystemModel::rowsInserted, this, &FolderBrowser::nameOnceListed);
     // The selection's ancestors fill in after it was selected: keep it in view meanwhile.
     connect(files_, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
         const QString below = folder.endsWith('/') ? folder : folder + '/';
@@ -284,19 +285,34 @@ std::string FolderBrowser::topFolder() const {
         files_->filePath(folders_->mapToSource(folders_->index(0, 0, tree_->rootIndex()))));
 }
 
+// The file model lists a folder on a thread of its own, and a listing read before the new
+// folder was made drops the folder's row when it arrives, and with it the name being typed:
+// the model's own mkdir shows the row at once, and so loses it. The folder is made on disk
+// and named once a listing shows it; one that came before it cannot arrive after that.
 void FolderBrowser::newFolder() {
     const QModelIndex parent = currentFolder();
     if (!parent.isValid())
         return;
-    const QString name = freeNewFolderName(files_->filePath(parent));
-    const QModelIndex made = files_->mkdir(parent, name);
-    if (!made.isValid()) {
-        const std::string path = bytePath(QDir(files_->filePath(parent)).filePath(name));
-        throw std::runtime_error("フォルダ " + path + " を作成できません");
+    const QDir folder(files_->filePath(parent));
+    const QString name = freeNewFolderName(folder.path());
+    if (!folder.mkdir(name))
+        throw std::runtime_error("フォルダ " + bytePath(folder.filePath(name)) +
+                                 " を作成できません");
+    unnamedFolder_ = folder.filePath(name);
+    // Lists the folder if it never was; once it was, a change in it is listed again.
+    tree_->expand(tree_->currentIndex());
+}
+
+void FolderBrowser::nameOnceListed(const QModelIndex& parent, int first, int last) {
+    for (int row = first; row <= last && !unnamedFolder_.isEmpty(); ++row) {
+        const QModelIndex index = files_->index(row, 0, parent);
+        if (files_->filePath(index) != unnamedFolder_)
+            continue;
+        unnamedFolder_.clear();
+        const QModelIndex viewIndex = folders_->mapFromSource(index);
+        select(viewIndex);
+        tree_->edit(viewIndex);
     }
-    const QModelIndex viewIndex = folders_->mapFromSource(made);
-    select(viewIndex);
-    tree_->edit(viewIndex);
 }
 
 std::string FolderBrowser::caption() const {

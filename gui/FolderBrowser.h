@@ -80,7 +80,8 @@ public:
     std::optional<std::string> selection() const;
     // The folder at the top of the tree.
     std::string topFolder() const;
-    // Makes a folder under the selection, selects it and starts editing its name.
+    // Makes a folder under the selection; once the tree shows it, selects it and starts
+    // editing its name.
     void newFolder();
 
     std::string caption() const;
@@ -110,6 +111,7 @@ private:
     void announceOpen();
     void selectionMoved();
     void followRename(const QString& folder, const QString& oldName, const QString& newName);
+    void nameOnceListed(const QModelIndex& parent, int first, int last);
     void notify(unsigned message, const std::string* param);
     bool acceptable(const std::optional<std::string>& folder) const;
     QModelIndex currentFolder() const;
@@ -128,4 +130,6 @@ private:
     bool rooted_ = false;
     bool announced_ = false;
     std::optional<std::string> chosen_;
+    // Made by newFolder, to be named once the file model lists it.
+    QString unnamedFolder_;
 };

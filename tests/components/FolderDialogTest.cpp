@@ -229,7 +229,7 @@ TEST_F(FolderDialogTest, TheNewFolderButtonMakesAFreeNameAndStartsItsEditing) {
         b.newFolderButton()->click();
         const std::string made = root + "/新しいフォルダ (2)";
         EXPECT_TRUE(isFolder(made));
-        EXPECT_EQ(dialog->Directory(), made);
+        QTRY_COMPARE(dialog->Directory(), made);
         auto* editor = b.tree()->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->text(), "新しいフォルダ (2)");
@@ -240,6 +240,28 @@ TEST_F(FolderDialogTest, TheNewFolderButtonMakesAFreeNameAndStartsItsEditing) {
     }));
     EXPECT_EQ(dialog->Directory(), root + "/ライブ");
     EXPECT_TRUE(isFolder(root + "/ライブ"));
+}
+
+// The file model lists folders on a thread of its own and hands each listing over through
+// the event queue: a folder made between the two is missing from the listing that arrives.
+TEST_F(FolderDialogTest, ANewFolderKeepsTheTypedNameWhenAnOlderListingArrives) {
+    const std::string root = temp.makeFolder("root");
+    BrowseInfo info;
+    info.root = root;
+    info.flags = BrowseFlags::newDialogStyle;
+    FolderBrowser browser(info);
+    browser.show();
+    // Not a wait for a result: the event queue stays still while the listing thread reads
+    // the new tree, so that its listing arrives after the folder is made.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    browser.newFolder();
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = browser.tree()->viewport()->findChild<QLineEdit*>()) != nullptr; }));
+    editor->setText("ライブ");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isFolder(root + "/ライブ"); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return browser.selection() == root + "/ライブ"; }));
 }
 
 TEST_F(FolderDialogTest, WithoutABrowserExecuteThrowsBeforeAnythingElse) {
