@@ -4,6 +4,8 @@
 #include "gui/MessageBox.h"
 #include "gui/SaveDialog.h"
 #include "platform/FileSystem.h"
+#include "support/CurrentFolderScope.h"
+#include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 #include "ui_TForm1.h"
 
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <mutex>
 #include <numeric>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -328,6 +329,8 @@ protected:
 
     std::vector<std::pair<std::string, std::string>> opened;
     std::vector<MessageRequest> questions;
+    // The save dialog enters the folder of the file it saves.
+    CurrentFolderScope keepCurrentFolder;
 };
 
 TEST_F(TForm1CommandTest, TheSortButtonCaptionAlwaysTellsTheMode) {
@@ -698,10 +701,11 @@ TEST_F(TForm1TransferTest, ABareNameIsCopiedFromTheCurrentFolder) {
     temp.write("lists/bare.wav", "bare");
     const std::string target = temp.makeFolder("target");
     fill({"bare.wav"});
-    const std::string here = currentFolder();
-    ASSERT_EQ(::chdir((temp / "lists").c_str()), 0);
-    const bool ended = startTransfer(target) && transferEnds();
-    ASSERT_EQ(::chdir(here.c_str()), 0);
+    bool ended = false;
+    {
+        const CurrentFolderScope inLists(temp / "lists");
+        ended = startTransfer(target) && transferEnds();
+    }
     ASSERT_TRUE(ended);
     EXPECT_EQ(readBytes(target + "/bare.wav"), "bare");
 }

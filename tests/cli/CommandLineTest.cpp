@@ -184,7 +184,7 @@ Outcome runProgram(const std::string& arguments, const std::string& errorFile = 
 TEST_F(CommandLineRunTest, TheProgramEndToEnd) {
     const Outcome version = runProgram("--version");
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "kandrel-cli 1.3.0.0\nファイルリスト作成\n");
+    EXPECT_EQ(version.out, "kandrel-cli "s + KANDREL_VERSION + "\nファイルリスト作成\n");
     EXPECT_EQ(runProgram("--help").status, 0);
     EXPECT_EQ(runProgram("").status, 2);
     EXPECT_EQ(runProgram("'" + temp / "nothing" + "'").status, 1);

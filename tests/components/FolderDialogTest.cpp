@@ -1,6 +1,7 @@
 #include "components/FolderDialog.h"
 
 #include "platform/FileSystem.h"
+#include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>

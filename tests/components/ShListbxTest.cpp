@@ -1,5 +1,6 @@
 #include "components/ShListbx.h"
 
+#include "support/QtPrinters.h"
 #include "support/RecordingCanvas.h"
 #include "support/TempFolder.h"
 

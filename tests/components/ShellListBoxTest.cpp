@@ -1,11 +1,12 @@
 #include "CountingShellListBox.h"
 #include "components/ShListbx.h"
 #include "gui/Loadable.h"
+#include "support/CurrentFolderScope.h"
+#include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 #include "ui_ShellListBoxForm.h"
 
 #include <stdexcept>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -161,19 +162,6 @@ TEST_F(ShellListBoxTest, APickSetsFileNameThenRunsOnClickThenOnChange) {
     EXPECT_EQ(box.FileName(), picked);
     EXPECT_EQ(log, (Lines{"click " + picked, "change " + picked}));
 }
-
-// Runs a test in another current folder.
-class CurrentFolderScope {
-public:
-    explicit CurrentFolderScope(const std::string& folder)
-        : before_(currentFolder()) {
-        EXPECT_EQ(::chdir(folder.c_str()), 0);
-    }
-    ~CurrentFolderScope() { EXPECT_EQ(::chdir(before_.c_str()), 0); }
-
-private:
-    std::string before_;
-};
 
 TEST_F(ShellListBoxTest, AFormReadsOnceForEachWriterAndOnceWhenLoaded) {
     for (const char* name : {"music/y.wav", "music/x.mp3", "music/z.txt"})

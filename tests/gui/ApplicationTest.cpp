@@ -1,6 +1,7 @@
 #include "gui/Application.h"
 
 #include "gui/MessageBox.h"
+#include "support/QtPrinters.h"
 
 #include <stdexcept>
 

@@ -1,5 +1,6 @@
 #include "gui/ListBox.h"
 
+#include "support/QtPrinters.h"
 #include "support/RecordingCanvas.h"
 
 #include <QApplication>

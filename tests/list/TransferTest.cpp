@@ -1,6 +1,7 @@
 #include "list/Transfer.h"
 
 #include "platform/FileSystem.h"
+#include "support/CurrentFolderScope.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>
@@ -120,29 +121,12 @@ TEST(TransferTest, AStopInterruptsTheFileBeingCopiedAndCopiesNoMore) {
     }
 }
 
-// Runs a test inside `folder`, going back afterwards.
-class InsideFolder {
-public:
-    explicit InsideFolder(const std::string& folder)
-        : saved_(currentFolder()) {
-        if (!setCurrentFolder(folder))
-            ADD_FAILURE() << "cannot enter " << folder;
-    }
-    ~InsideFolder() {
-        if (!setCurrentFolder(saved_))
-            ADD_FAILURE() << "cannot go back to " << saved_;
-    }
-
-private:
-    std::string saved_;
-};
-
 TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     TempFolder temp;
     temp.write("here/bare.mp3", "bare");
     temp.write("here/sub/relative.mp3", "relative");
     const std::string to = temp.makeFolder("to");
-    const InsideFolder inside(temp / "here");
+    const CurrentFolderScope inside(temp / "here");
     const std::string relative =
         std::string("sub") + systemPathSyntax().separator() + "relative.mp3";
     const TransferReport report = transferFiles({"bare.mp3", relative}, to);

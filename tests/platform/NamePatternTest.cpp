@@ -1,9 +1,8 @@
 #include "platform/NamePattern.h"
 
 #include "platform/FileSystem.h"
+#include "support/CurrentFolderScope.h"
 #include "support/TempFolder.h"
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -128,11 +127,8 @@ TEST(NamePatternTest, NothingWhenNothingMatchesOrTheFolderCannotBeRead) {
 TEST(NamePatternTest, APatternWithoutAFolderSearchesTheCurrentOne) {
     TempFolder temp;
     temp.write("here.mp3");
-    const std::string before = currentFolder();
-    ASSERT_EQ(::chdir(temp.path().c_str()), 0);
-    const auto found = listMatching("*.mp3");
-    ASSERT_EQ(::chdir(before.c_str()), 0);
-    EXPECT_EQ(namesOf(found), (std::vector<std::string>{"here.mp3"}));
+    const CurrentFolderScope inTemp(temp.path());
+    EXPECT_EQ(namesOf(listMatching("*.mp3")), (std::vector<std::string>{"here.mp3"}));
 }
 
 } // namespace

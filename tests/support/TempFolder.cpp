@@ -10,6 +10,7 @@
 #ifdef _WIN32
 #include "platform/win32/Win32.h"
 
+#include <process.h>
 #include <random>
 #else
 #include <sys/wait.h>
@@ -32,36 +33,67 @@ fs::path native(const std::string& path) {
 #endif
 }
 
-} // namespace
-
-TempFolder::TempFolder() {
+// A new folder in `parent` with a name of its own that begins with `prefix`.
+std::string makeUniqueFolder(const fs::path& parent, const std::string& prefix) {
 #ifdef _WIN32
     std::random_device random;
-    const fs::path temp = fs::temp_directory_path();
-    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-        const fs::path folder = temp / ("kandrel-test-" + std::to_string(random()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder = parent / (prefix + std::to_string(random()));
         if (fs::create_directory(folder))
-            path_ = ansiText(folder.native());
+            return ansiText(folder.native());
     }
 #else
-    std::string pattern = (fs::temp_directory_path() / "kandrel-test-XXXXXX").string();
+    std::string pattern = (parent / (prefix + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()))
-        path_ = pattern;
+        return pattern;
 #endif
-    if (path_.empty())
-        throw std::runtime_error("cannot create a temporary folder");
+    throw std::runtime_error("cannot create a temporary folder");
 }
 
-TempFolder::~TempFolder() {
+void removeTree(const std::string& path) {
     std::error_code error;
     // Folders a test made unreadable must be opened again before they can be removed.
     for (auto it = fs::recursive_directory_iterator(
-             native(path_), fs::directory_options::skip_permission_denied, error);
+             native(path), fs::directory_options::skip_permission_denied, error);
          it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_directory(error) && !it->is_symlink(error))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
     }
-    fs::remove_all(native(path_), error);
+    fs::remove_all(native(path), error);
+}
+
+// The folder of this test process, which holds its tests' folders: what other test
+// programs make and remove at the same time happens beside it, not beside them. Open to
+// all, as the system's temporary folder is, for the tests that run as another user.
+class ProcessFolder {
+public:
+    ProcessFolder()
+        : path_(makeUniqueFolder(fs::temp_directory_path(), "kandrel-tests-"))
+        , owner_(::getpid()) {
+        fs::permissions(native(path_),
+                        fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    }
+    ~ProcessFolder() {
+        // A child forked by a test leaves it to its parent.
+        if (::getpid() == owner_)
+            removeTree(path_);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int owner_;
+};
+
+} // namespace
+
+TempFolder::TempFolder() {
+    static const ProcessFolder processFolder;
+    path_ = makeUniqueFolder(native(processFolder.path()), "");
+}
+
+TempFolder::~TempFolder() {
+    removeTree(path_);
 }
 
 std::string TempFolder::operator/(std::string_view relative) const {
