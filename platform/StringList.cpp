@@ -8,9 +8,7 @@
 #include <numeric>
 
 int StringList::compare(std::string_view a, std::string_view b) const {
-    const int order = codePage_.id() == CodePage::Id::Utf8
-                          ? collateIgnoringCaseUtf8(a, b)
-                          : collateIgnoringCase(codePage_.toUtf16(a), codePage_.toUtf16(b));
+    const int order = collate(a, b);
     return order != 0 ? order : a.compare(b);
 }
 
