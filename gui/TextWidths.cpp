@@ -25,12 +25,8 @@ int TextWidths::width(std::string_view text) {
     if (pos == text.size())
         return total;
     const std::u16string rest = systemCodePage().toUtf16(text.substr(pos));
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        char32_t c = rest[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < rest.size()) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (rest[i + 1] - 0xDC00);
-            ++i;
-        }
+    for (std::size_t i = 0; i < rest.size();) {
+        const char32_t c = nextCodePoint(rest, i);
         total += c < 0x80 ? ascii_[c] : advance(c);
     }
     return total;

@@ -94,23 +94,25 @@ void appendUtf8(std::string& out, char32_t codePoint) {
 std::string utf16ToUtf8(std::u16string_view text) {
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            appendUtf8(result,
-                       0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t codePoint = nextCodePoint(text, i);
+        if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
             result += '?';
-        } else {
-            appendUtf8(result, unit);
-        }
+        else
+            appendUtf8(result, codePoint);
     }
     return result;
 }
 
 } // namespace
+
+char32_t nextCodePoint(std::u16string_view text, std::size_t& pos) {
+    const char32_t unit = text[pos++];
+    if (unit >= 0xD800 && unit <= 0xDBFF && pos < text.size() && text[pos] >= 0xDC00 &&
+        text[pos] <= 0xDFFF)
+        return 0x10000 + ((unit - 0xD800) << 10) + (text[pos++] - 0xDC00);
+    return unit;
+}
 
 bool CodePage::isLeadByte(unsigned char byte) const {
     return id_ == Id::Cp932 && ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC));

@@ -49,6 +49,10 @@ private:
 // The code page of the platform's byte strings: UTF-8 here.
 CodePage systemCodePage();
 
+// The code point at `pos` of a UTF-16 text, and `pos` moved past it: a surrogate pair gives
+// one code point, a lone surrogate stands for itself.
+char32_t nextCodePoint(std::u16string_view text, std::size_t& pos);
+
 // A UTF-16 text kept in a buffer of little-endian code units ends at its first zero unit.
 std::u16string utf16FromLittleEndian(std::string_view bytes);
 std::string utf16ToLittleEndian(std::u16string_view text);
