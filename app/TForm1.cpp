@@ -1,11 +1,10 @@
 #include "app/TForm1.h"
 
 #include "gui/Application.h"
-#include "gui/Canvas.h"
 #include "gui/Drop.h"
 #include "gui/Fonts.h"
 #include "gui/MessageBox.h"
-#include "gui/Panel.h"
+#include "gui/TextConversion.h"
 #include "gui/TextWidths.h"
 #include "list/Transfer.h"
 #include "platform/FailureText.h"
@@ -59,6 +58,35 @@ MessageRequest transferReport(const TransferReport& report) {
                         QStringLiteral(": ") + displayText(failureText(failure.failure));
     }
     return message;
+}
+
+// Keeps a child's right edge at the same distance from its parent's right edge when the
+// parent is resized, so the child stretches with it (anchored left, top and right).
+class RightAnchor : public QObject {
+public:
+    explicit RightAnchor(QWidget* child)
+        : QObject(child)
+        , child_(child)
+        , margin_(child->parentWidget()->width() - child->geometry().right()) {
+        child->parentWidget()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            QRect geometry = child_->geometry();
+            geometry.setRight(child_->parentWidget()->width() - margin_);
+            child_->setGeometry(geometry);
+        }
+        return false;
+    }
+
+private:
+    QWidget* child_;
+    int margin_;
+};
+
+void anchorRight(QWidget* child) {
+    new RightAnchor(child);
 }
 
 } // namespace

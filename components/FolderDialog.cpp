@@ -1,6 +1,6 @@
 #include "components/FolderDialog.h"
 
-#include "gui/Canvas.h"
+#include "gui/TextConversion.h"
 #include "platform/FileSystem.h"
 
 #include <utility>

@@ -1,10 +1,13 @@
 #include "components/ShListbx.h"
 
-#include "gui/SystemColors.h"
+#include "gui/TextConversion.h"
 #include "platform/Text.h"
 
 namespace {
 constexpr QSize shellIconSize(16, 16);
+// A disabled list draws its names in the colour of an inactive window's title bar, as the
+// Windows desktop paints it.
+constexpr QColor inactiveCaptionColor(191, 205, 219);
 // Half-width katakana: " ドライブ" as the item of a drive root shows it.
 constexpr std::string_view driveSuffix = ") ﾄﾞﾗｲﾌﾞ";
 } // namespace
@@ -54,7 +57,7 @@ void TCustomShellListBox::DrawItem(int Index, const QRect& Rect, OwnerDrawState)
     const std::string text = ItemText(entry);
     canvas().fillRect(Rect);
     if (!isEnabled())
-        canvas().textColor = inactiveCaptionColor();
+        canvas().textColor = inactiveCaptionColor;
     if (!FShowIcon) {
         canvas().textOut(Rect.left() + 4, Rect.top() + 2, text);
         return;
@@ -87,7 +90,7 @@ TShellListBox::TShellListBox(QWidget* parent)
 }
 
 void TShellListBox::SetDirectory(const std::string& value) {
-    FDirectory = value.empty() ? value : pathSyntax_.withTrailingDelimiter(value);
+    FDirectory = value.empty() ? value : syntax().withTrailingDelimiter(value);
     Update();
 }
 
@@ -98,8 +101,8 @@ void TShellListBox::SetMask(const std::string& value) {
 
 void TShellListBox::Update() {
     items().clear();
-    const std::string mask = lowerCase(FMask, pathSyntax_.codePage());
-    StringList found(pathSyntax_.codePage());
+    const std::string mask = lowerCase(FMask, syntax().codePage());
+    StringList found(syntax().codePage());
     if (FDirectory.empty())
         FDirectory = programFolder();
     BusyScope busy(&waitCursor_);

@@ -42,6 +42,7 @@ public:
 
 protected:
     void DrawItem(int Index, const QRect& Rect, OwnerDrawState State) override;
+    const PathSyntax& syntax() const { return syntax_; }
 
 private:
     void setDisplay(bool& setting, bool value);
@@ -115,6 +116,5 @@ private:
     std::string FDirectory;
     std::string FMask;
     std::string FFileName;
-    PathSyntax pathSyntax_ = systemPathSyntax();
     WaitCursor waitCursor_;
 };

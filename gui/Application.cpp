@@ -1,7 +1,7 @@
 #include "gui/Application.h"
 
-#include "gui/Canvas.h"
 #include "gui/MessageBox.h"
+#include "gui/TextConversion.h"
 #include "platform/CodePage.h"
 
 #include <exception>

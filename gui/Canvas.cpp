@@ -1,17 +1,9 @@
 #include "gui/Canvas.h"
 
-#include "platform/CodePage.h"
+#include "gui/TextConversion.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-
-QString displayText(const std::string& text) {
-    return QString::fromStdU16String(systemCodePage().toUtf16(text));
-}
-
-std::string systemText(const QString& text) {
-    return systemCodePage().fromUtf16(text.toStdU16String());
-}
 
 void PainterCanvas::fillRect(const QRect& rect) {
     painter_.fillRect(rect, brushColor);

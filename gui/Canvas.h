@@ -42,7 +42,3 @@ public:
 private:
     QPainter& painter_;
 };
-
-// A system code page text for display, and a displayed text in the system code page.
-QString displayText(const std::string& text);
-std::string systemText(const QString& text);

@@ -1,6 +1,6 @@
 #include "gui/FileIcons.h"
 
-#include "gui/Canvas.h"
+#include "gui/TextConversion.h"
 #include "platform/FileSystem.h"
 
 // The fallback icons sit in a static library, whose resources are registered by hand.

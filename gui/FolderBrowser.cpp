@@ -1,14 +1,13 @@
 #include "gui/FolderBrowser.h"
 
 #include "gui/Application.h"
-#include "gui/Canvas.h"
+#include "gui/TextConversion.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include <QDir>
-#include <QFile>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,14 +23,6 @@ FolderBrowser::OpenHook& openHook() {
     return hook;
 }
 
-// Paths go to and from the file model as Qt's file functions name them, with "/" for the
-// platform's delimiter.
-QString qtPath(const std::string& path) {
-    return QDir::fromNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path)));
-}
-std::string bytePath(const QString& path) {
-    return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
-}
 QString absolutePath(const std::string& path) {
     return QDir::cleanPath(QDir(qtPath(path)).absolutePath());
 }

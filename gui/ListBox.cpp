@@ -1,5 +1,7 @@
 #include "gui/ListBox.h"
 
+#include "gui/TextConversion.h"
+
 #include <QAbstractItemDelegate>
 #include <QAbstractListModel>
 #include <QScrollBar>

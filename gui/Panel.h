@@ -13,7 +13,3 @@ public:
     bool hasBevel() const;
     void setBevel(bool bevel);
 };
-
-// Keeps a child's right edge at the same distance from its parent's right edge when the
-// parent is resized, so the child stretches with it (anchored left, top and right).
-void anchorRight(QWidget* child);

@@ -1,7 +1,7 @@
 #include "gui/SaveDialog.h"
 
 #include "gui/Application.h"
-#include "gui/Canvas.h"
+#include "gui/TextConversion.h"
 #include "platform/FileSystem.h"
 #include "platform/PathSyntax.h"
 
@@ -37,14 +37,14 @@ void SaveDialog::setStandIn(StandIn answer) {
 std::optional<std::string> SaveDialog::ask(QWidget* parent) const {
     if (standIn())
         return standIn()(*this);
-    QFileDialog dialog(parent, Application::title(), displayText(InitialDir));
+    QFileDialog dialog(parent, Application::title(), qtPath(InitialDir));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(nameFilters(Filter));
-    dialog.selectFile(displayText(FileName));
+    dialog.selectFile(qtPath(FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return systemText(dialog.selectedFiles().constFirst());
+    return bytePath(dialog.selectedFiles().constFirst());
 }
 
 bool SaveDialog::Execute(QWidget* parent) {
