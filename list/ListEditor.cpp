@@ -65,8 +65,8 @@ std::optional<std::string> ListEditor::RefreshFilter(int index, std::string_view
 }
 
 int ListEditor::FilterHits(std::string_view path) {
-    // Not `FExtKey = "*"`: GCC 12 at -O3 takes that for an overlapping copy (-Wrestrict).
-    FExtKey.assign(1, '*').append(syntax_.extension(path));
+    FExtKey = "*";
+    FExtKey += syntax_.extension(path);
     if (!FMaskList.isEmpty() && FMaskList[0] == allFiles)
         return 1;
     const auto& masks = FMaskList.lines();
