@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QShortcut>
 
@@ -137,8 +138,21 @@ void TForm1::setUpControls() {
     connectCommands();
 }
 
+// Typed text is never a filter, so the box forgets its chosen item once the user edits it.
+void TForm1::forgetFilterChoice() {
+    if (ui->masklist->currentIndex() == -1)
+        return;
+    QLineEdit* edit = ui->masklist->lineEdit();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    ui->masklist->setCurrentIndex(-1);
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
+}
+
 void TForm1::connectCommands() {
     connect(ui->CheckBox1, &QCheckBox::toggled, this, [this] { handle(&TForm1::CheckBox1Click); });
+    connect(ui->masklist->lineEdit(), &QLineEdit::textEdited, this, &TForm1::forgetFilterChoice);
     const std::pair<QAbstractButton*, void (TForm1::*)()> commands[] = {
         {ui->Button5, &TForm1::Button5Click}, {ui->BitBtn2, &TForm1::Button1Click},
         {ui->BitBtn3, &TForm1::Button2Click}, {ui->BitBtn4, &TForm1::Button3Click},
@@ -301,10 +315,8 @@ void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
         throw;
     }
     refreshAfterDrop();
-    if (!paths.empty()) {
-        const PathSyntax syntax = systemPathSyntax();
-        SaveDialog1.InitialDir = syntax.directory(syntax.directory(paths.back()));
-    }
+    if (!paths.empty())
+        SaveDialog1.InitialDir = folderAboveFolderOf(paths.back());
 }
 
 int TForm1::horizontalExtent() const {

@@ -60,6 +60,7 @@ private:
     void FormCreate();
     void setUpControls();
     void connectCommands();
+    void forgetFilterChoice();
     // Runs a command as the handler of its control's event.
     void handle(void (TForm1::*command)());
     // The sort button tells whether the list is kept sorted.

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "generated/Version.h"
+#include "list/FileFilter.h"
 #include "list/ListEditor.h"
 #include "list/ListFile.h"
 #include "list/Transfer.h"
@@ -9,16 +10,18 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
-#include <array>
+#include <getopt.h>
 #include <optional>
 #include <ostream>
 #include <string_view>
 
 namespace {
 
-constexpr std::string_view usage =
-    "Usage: kandrel-cli [--filter=all|sound|movie|image] [--sort] [--utf16] [--names-only]\n"
-    "                   [-o FILE | --output=FILE] [--copy-to=DIR] PATH...\n";
+constexpr std::string_view program = "kandrel-cli";
+
+constexpr std::string_view usage = "Usage: kandrel-cli [OPTION]... PATH...\n";
+
+constexpr std::string_view tryHelp = "Try 'kandrel-cli --help' for more information.\n";
 
 constexpr std::string_view help =
     "Builds a list of files from PATHs as a drop on the Kandrel window does: folders\n"
@@ -26,23 +29,30 @@ constexpr std::string_view help =
     "taken as they are. The list goes to FILE as an .m3u list file, or to standard\n"
     "output one entry a line. With --copy-to the listed files are copied into DIR.\n"
     "\n"
-    "  --filter=KIND   all (default), sound, movie or image files from folders\n"
-    "  --sort          keep the list in name order\n"
-    "  --utf16         write FILE as UTF-16 with a byte order mark\n"
-    "  --names-only    write and print the entries' names without their paths\n"
-    "  -o, --output=FILE  write the list to FILE, replacing it\n"
-    "  --copy-to=DIR   copy every listed file into the folder DIR, never replacing a\n"
-    "                  file there; without -o the list is not printed\n"
-    "  --help          show this help\n"
-    "  --version       show the version\n";
-
-constexpr std::array<std::string_view, 4> filterNames = {"all", "sound", "movie", "image"};
+    "  -f, --filter=FILTER  take from folders only the files that FILTER lets\n"
+    "                         through: all (the default), sound, movie, image, or a\n"
+    "                         mask of its own such as '*.flac;*.mp3'\n"
+    "  -s, --sort           keep the list in name order\n"
+    "  -u, --utf16          write FILE as UTF-16 with a byte order mark\n"
+    "  -n, --names-only     write and print the entries' names without their paths\n"
+    "  -o, --output=FILE    write the list to FILE, replacing it; - writes the list\n"
+    "                         file to standard output\n"
+    "  -c, --copy-to=DIR    copy every listed file into the folder DIR, never\n"
+    "                         replacing a file there; without -o the list is not\n"
+    "                         printed\n"
+    "      --help           display this help and exit\n"
+    "      --version        output version information and exit\n"
+    "\n"
+    "Exit status: 0 on success, also when files were skipped; 1 when DIR is not a\n"
+    "folder, a list file cannot be read or FILE cannot be written; 2 for a usage error.\n";
 
 struct Options {
-    int filterIndex = 0;
+    std::string mask{filterMask(FileFilter::All)};
     bool sort = false;
     bool utf16 = false;
     bool namesOnly = false;
+    bool help = false;
+    bool version = false;
     std::optional<std::string> output;
     std::optional<std::string> copyTo;
     std::vector<std::string> paths;
@@ -52,47 +62,95 @@ struct UsageError {
     std::string message;
 };
 
-std::optional<int> filterIndexOf(std::string_view name) {
-    for (std::size_t i = 0; i < filterNames.size(); ++i) {
-        if (filterNames[i] == name)
-            return static_cast<int>(i);
-    }
-    return std::nullopt;
+// A filter's name, or a mask of the user's own, which is told by its "*".
+std::string maskOf(const std::string& filter) {
+    if (const std::optional<FileFilter> named = filterNamed(filter))
+        return std::string(filterMask(*named));
+    if (filter.find('*') == std::string::npos)
+        throw UsageError{"unknown filter '" + filter + "'"};
+    return filter;
 }
 
-// Options, or the usage error that stops the run.
+enum LongOnly { helpOption = 256, versionOption };
+
+constexpr option longOptions[] = {
+    {"filter", required_argument, nullptr, 'f'},
+    {"sort", no_argument, nullptr, 's'},
+    {"utf16", no_argument, nullptr, 'u'},
+    {"names-only", no_argument, nullptr, 'n'},
+    {"output", required_argument, nullptr, 'o'},
+    {"copy-to", required_argument, nullptr, 'c'},
+    {"help", no_argument, nullptr, helpOption},
+    {"version", no_argument, nullptr, versionOption},
+    {nullptr, 0, nullptr, 0},
+};
+// The leading ':' tells a missing argument from an unknown option.
+constexpr char shortOptions[] = ":f:suno:c:";
+
+// The usage error for the option getopt_long could not take, in its words.
+UsageError optionError(int result, const char* argument) {
+    const std::string given = argument;
+    const bool isLong = given.starts_with("--");
+    const std::string name = given.substr(0, given.find('='));
+    const std::string letter(1, static_cast<char>(optopt));
+    if (result == ':') {
+        return {isLong ? "option '" + name + "' requires an argument"
+                       : "option requires an argument -- '" + letter + "'"};
+    }
+    if (isLong && optopt != 0)
+        return {"option '" + name + "' doesn't allow an argument"};
+    if (isLong)
+        return {"unrecognized option '" + name + "'"};
+    return {"invalid option -- '" + letter + "'"};
+}
+
+// Options in every GNU form: "--output FILE", "--output=FILE", "--out FILE", "-oFILE",
+// bundled letters ("-sno FILE"), and "--" before paths that begin with "-".
 Options parseOptions(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{std::string(program)};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
     Options options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-            options.paths.push_back(arguments[i]);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument.starts_with("--filter=")) {
-            const auto index = filterIndexOf(argument.substr(9));
-            if (!index)
-                throw UsageError{"unknown filter: " + std::string(argument.substr(9))};
-            options.filterIndex = *index;
-        } else if (argument == "--sort") {
+    // getopt_long keeps its place in globals: start afresh, and let nothing print.
+    optind = 0;
+    opterr = 0;
+    for (int result;
+         (result = getopt_long(argc, argv.data(), shortOptions, longOptions, nullptr)) != -1;) {
+        switch (result) {
+        case 'f':
+            options.mask = maskOf(optarg);
+            break;
+        case 's':
             options.sort = true;
-        } else if (argument == "--utf16") {
+            break;
+        case 'u':
             options.utf16 = true;
-        } else if (argument == "--names-only") {
+            break;
+        case 'n':
             options.namesOnly = true;
-        } else if (argument == "-o") {
-            if (++i == arguments.size())
-                throw UsageError{"-o needs a file"};
-            options.output = arguments[i];
-        } else if (argument.starts_with("--output=")) {
-            options.output = std::string(argument.substr(9));
-        } else if (argument.starts_with("--copy-to=")) {
-            options.copyTo = std::string(argument.substr(10));
-        } else {
-            throw UsageError{"unknown option: " + std::string(argument)};
+            break;
+        case 'o':
+            options.output = optarg;
+            break;
+        case 'c':
+            options.copyTo = optarg;
+            break;
+        case helpOption:
+            options.help = true;
+            return options;
+        case versionOption:
+            options.version = true;
+            return options;
+        default:
+            throw optionError(result, argv[static_cast<std::size_t>(optind) - 1]);
         }
     }
+    options.paths.assign(argv.begin() + optind, argv.end() - 1);
     if (options.paths.empty())
         throw UsageError{"no PATH given"};
     if (options.output && options.output->empty())
@@ -100,6 +158,13 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     if (options.copyTo && options.copyTo->empty())
         throw UsageError{"the folder name to copy to is empty"};
     return options;
+}
+
+// The bytes of the list file, for "-o -".
+void writeListFile(const std::vector<std::string>& lines, bool utf16, std::ostream& out) {
+    writeListPieces(lines, utf16, systemCodePage(), [&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
 }
 
 void writeEntries(const std::vector<std::string>& entries, std::ostream& out) {
@@ -118,7 +183,7 @@ bool copyListed(const StringList& entries, const std::string& folder, bool showP
     const std::string_view lineStart = showProgress ? "\r" : "";
     TransferSteps steps;
     steps.failed = [&](const TransferFailure& failure) {
-        err << lineStart << "kandrel-cli: " << failure.entry << ": " << failureText(failure.failure)
+        err << lineStart << program << ": " << failure.entry << ": " << failureText(failure.failure)
             << '\n';
     };
     if (showProgress) {
@@ -127,7 +192,7 @@ bool copyListed(const StringList& entries, const std::string& folder, bool showP
         };
     }
     const TransferReport report = transferFiles(entries.lines(), folder, steps);
-    err << lineStart << "kandrel-cli: " << report.copied << " copied, " << report.alreadyThere
+    err << lineStart << program << ": " << report.copied << " copied, " << report.alreadyThere
         << " already there, " << report.failures.size() << " failed\n";
     return report.failures.empty();
 }
@@ -136,28 +201,24 @@ bool copyListed(const StringList& entries, const std::string& folder, bool showP
 
 int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                    bool showProgress) {
-    for (const std::string& argument : arguments) {
-        if (argument == "--") {
-            break;
-        } else if (argument == "--help") {
-            out << usage << '\n' << help;
-            return 0;
-        } else if (argument == "--version") {
-            out << "kandrel-cli " << kandrelVersion << '\n' << kandrelDescription << '\n';
-            return 0;
-        }
-    }
-
     Options options;
     try {
         options = parseOptions(arguments);
     } catch (const UsageError& error) {
-        err << "kandrel-cli: " << error.message << '\n' << usage;
+        err << program << ": " << error.message << '\n' << tryHelp;
         return 2;
+    }
+    if (options.help) {
+        out << usage << help;
+        return 0;
+    }
+    if (options.version) {
+        out << program << " (Kandrel) " << kandrelVersion << '\n' << kandrelDescription << '\n';
+        return 0;
     }
     // Before anything is read, so that a mistyped folder costs nothing.
     if (options.copyTo && !isFolder(*options.copyTo)) {
-        err << "kandrel-cli: " << *options.copyTo
+        err << program << ": " << *options.copyTo
             << (pathExists(*options.copyTo) ? ": not a folder\n" : ": no such folder\n");
         return 1;
     }
@@ -167,7 +228,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     for (const std::string& path : options.paths) {
         paths.push_back(absolutePath(path, here));
         if (!pathExists(paths.back())) {
-            err << "kandrel-cli: " << path << ": no such file or folder\n";
+            err << program << ": " << path << ": no such file or folder\n";
             return 1;
         }
     }
@@ -176,22 +237,24 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     entries.items().setSorted(options.sort);
     ListEditor editor(entries);
     try {
-        editor.RefreshFilter(options.filterIndex, filterNames[options.filterIndex]);
+        editor.SetMask(options.mask);
         editor.AddDropped(paths);
         const std::vector<std::string> names =
             options.namesOnly ? namesOnly(entries.items()) : std::vector<std::string>();
         const std::vector<std::string>& listed =
             options.namesOnly ? names : entries.items().lines();
-        if (options.output)
+        if (options.output == "-")
+            writeListFile(listed, options.utf16, out);
+        else if (options.output)
             WriteListFile(*options.output, listed, options.utf16);
         else if (!options.copyTo)
             writeEntries(listed, out);
     } catch (const EStreamError& error) {
-        err << "kandrel-cli: " << error.what() << '\n';
+        err << program << ": " << error.what() << '\n';
         return 1;
     }
-    if (!out) {
-        err << "kandrel-cli: the list could not be written to standard output\n";
+    if (!out.flush()) {
+        err << program << ": the list could not be written to standard output\n";
         return 1;
     }
     // Files already there are no failures: a second run into the same folder that finds

@@ -1,22 +1,15 @@
 #include "list/ListEditor.h"
 
+#include "list/FileFilter.h"
 #include "list/ListFile.h"
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
 constexpr std::string_view allFiles = "*.*";
 constexpr std::string_view allFilesHint = "リストする拡張子を制限できます。";
-
-// The filter texts of the filter box's items after the first.
-constexpr std::array<std::string_view, 3> filterTexts = {
-    "*.wav;*.mp3;*.mid;*.midi;*.wma",
-    "*.mpg;*.mpeg;*.avi;*.mov;*.dat;*.wmv;*.mp2;*.mpe;",
-    "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.psp;*.psd;*.ai",
-};
 
 } // namespace
 
@@ -30,6 +23,10 @@ std::vector<std::string> namesOnly(const StringList& entries, const PathSyntax& 
     for (const std::string& entry : entries.lines())
         names.push_back(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
     return names;
+}
+
+std::string folderAboveFolderOf(std::string_view path, const PathSyntax& syntax) {
+    return std::string(syntax.directory(syntax.directory(path)));
 }
 
 ListEditor::ListEditor(EntryList& entries, PathSyntax syntax)
@@ -46,22 +43,27 @@ std::optional<std::string> ListEditor::RefreshFilter(int index, std::string_view
             FMask = allFiles;
             hint = allFilesHint;
         }
-    } else if (index == 0) {
-        FMask = allFiles;
-        hint = allFilesHint;
-    } else if (index >= 1 && index <= static_cast<int>(filterTexts.size())) {
-        FMask = filterTexts[static_cast<std::size_t>(index - 1)];
-        hint = FMask;
+    } else if (const std::optional<FileFilter> filter = fileFilterAt(index)) {
+        FMask = filterMask(*filter);
+        hint = *filter == FileFilter::All ? allFilesHint : FMask;
     }
+    splitMask();
+    return hint;
+}
 
+void ListEditor::SetMask(std::string_view mask) {
+    FMask = mask;
+    splitMask();
+}
+
+void ListEditor::splitMask() {
     if (FMask.empty()) {
         FMaskList.assign({std::string(allFiles)});
-    } else {
-        std::string commaText = FMask;
-        std::replace(commaText.begin(), commaText.end(), ';', ',');
-        FMaskList.assign(splitCommaText(commaText, syntax_.codePage()));
+        return;
     }
-    return hint;
+    std::string commaText = FMask;
+    std::replace(commaText.begin(), commaText.end(), ';', ',');
+    FMaskList.assign(splitCommaText(commaText, syntax_.codePage()));
 }
 
 int ListEditor::FilterHits(std::string_view path) {
@@ -149,7 +151,7 @@ ListEditor::SavePlace ListEditor::SavePreset() const {
     SavePlace place{std::nullopt, "NewList.m3u"};
     const StringList& entries = entries_.items();
     if (!entries.isEmpty())
-        place.folder = std::string(syntax_.directory(syntax_.directory(entries[0])));
+        place.folder = folderAboveFolderOf(entries[0], syntax_);
     return place;
 }
 

@@ -20,6 +20,11 @@ std::string StripPath(std::string_view entry, std::string_view path,
 std::vector<std::string> namesOnly(const StringList& entries,
                                    const PathSyntax& syntax = systemPathSyntax());
 
+// The folder above the folder of `path`, where the save dialog opens for new entries:
+// "/music/album/a.mp3" gives "/music", "/music/album" gives "/".
+std::string folderAboveFolderOf(std::string_view path,
+                                const PathSyntax& syntax = systemPathSyntax());
+
 // The state of the one list that the program edits, and the commands that fill it: the
 // extension filter chosen at each drop and the intake of dropped files, folders and list
 // files. The window runs these on its file list box; the command line on a plain list.
@@ -34,6 +39,8 @@ public:
     // the start of a drop. Gives back the hint that the box is to show, or none when its
     // hint is to stay.
     std::optional<std::string> RefreshFilter(int index, std::string_view edit);
+    // Makes `mask` ("*.flac;*.mp3") the filter, read as a filter box item's mask is.
+    void SetMask(std::string_view mask);
 
     // How many times a walk appends this file under the filter: 0, 1 or more.
     int FilterHits(std::string_view path);
@@ -83,6 +90,7 @@ public:
     std::string FMask;
 
 private:
+    void splitMask();
     bool moveSelected(int offset);
     bool isInsideWalk(const FolderId& folder) const;
 

@@ -33,21 +33,20 @@ void WriteListFile(const std::string& path, std::string_view text, bool utf16,
         writeFileAtomically(path, text);
 }
 
-void WriteListFile(const std::string& path, const std::vector<std::string>& lines, bool utf16,
-                   const CodePage& codePage) {
+void writeListPieces(const std::vector<std::string>& lines, bool utf16, const CodePage& codePage,
+                     const std::function<void(std::string_view)>& write) {
     // A piece ends after a CR LF, where a conversion of the whole text would start afresh
     // too, so the pieces convert to the same bytes as the whole. Small pieces keep their
     // buffers in the allocator's reuse rather than mapping fresh memory for each.
     constexpr std::size_t pieceSize = 1 << 16;
-    AtomicFileWriter file(path);
     if (utf16)
-        file.write(byteOrderMark);
+        write(byteOrderMark);
     std::string piece;
     const auto writePiece = [&] {
         if (utf16)
-            file.write(utf16ToLittleEndian(codePage.toUtf16(piece)));
+            write(utf16ToLittleEndian(codePage.toUtf16(piece)));
         else
-            file.write(piece);
+            write(piece);
         piece.clear();
     };
     for (const std::string& line : lines) {
@@ -57,6 +56,12 @@ void WriteListFile(const std::string& path, const std::vector<std::string>& line
             writePiece();
     }
     writePiece();
+}
+
+void WriteListFile(const std::string& path, const std::vector<std::string>& lines, bool utf16,
+                   const CodePage& codePage) {
+    AtomicFileWriter file(path);
+    writeListPieces(lines, utf16, codePage, [&file](std::string_view piece) { file.write(piece); });
     file.commit();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/StringList.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ void WriteListFile(const std::string& path, std::string_view text, bool utf16,
 // pieces.
 void WriteListFile(const std::string& path, const std::vector<std::string>& lines, bool utf16,
                    const CodePage& codePage = systemCodePage());
+
+// Hands the bytes of the list file for `lines` to `write` in pieces, as WriteListFile
+// writes them: a large list is never put together as one text.
+void writeListPieces(const std::vector<std::string>& lines, bool utf16, const CodePage& codePage,
+                     const std::function<void(std::string_view)>& write);
 
 // Replaces `lines` by the lines of an .m3u file, which may be in either form.
 void ReadM3u(const std::string& path, StringList& lines,

@@ -3,6 +3,7 @@
 #include "gui/FolderBrowser.h"
 #include "gui/MessageBox.h"
 #include "gui/SaveDialog.h"
+#include "list/FileFilter.h"
 #include "platform/FileSystem.h"
 #include "support/CurrentFolderScope.h"
 #include "support/QtPrinters.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
@@ -164,7 +166,7 @@ TEST_F(TForm1Test, GeometryFollowsTheWindowSize) {
         {ui().BitBtn8, {5, 251, 77, 27}, {5, 251, 77, 27}},
         {ui().Label1, {4, 287, 79, 15}, {4, 287, 79, 15}},
         {ui().Panel2, {0, 355, 284, 16}, {0, 484, 400, 16}},
-        {ui().ProgressBar1, {1, 2, 289, 13}, {1, 2, 405, 13}},
+        {ui().ProgressBar1, {1, 2, 282, 13}, {1, 2, 398, 13}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.control->geometry(), c.at284x371) << c.control->objectName().toStdString();
@@ -207,15 +209,42 @@ TEST_F(TForm1Test, DroppingFilesFoldersAndListFiles) {
     EXPECT_EQ(entries().size(), 6u);
     EXPECT_EQ(entries()[3], temp / "music/x.mid");
     EXPECT_EQ(entries()[5], "two.mp3");
-    EXPECT_EQ(ui().masklist->toolTip(), "*.wav;*.mp3;*.mid;*.midi;*.wma");
+    EXPECT_TRUE(ui().masklist->toolTip().startsWith("*.wav;*.mp3;*.mid;*.midi;*.wma;*.flac;"));
     EXPECT_EQ(form->editor().FListPath, list);
     EXPECT_EQ(form->SaveDialog1.InitialDir, temp.path().substr(0, temp.path().rfind('/')));
+}
 
-    // A typed text is no filter: the sound filter and its hint stay.
-    ui().masklist->setEditText("*.txt");
-    ASSERT_TRUE(drop({temp / "music"}));
-    EXPECT_EQ(entries().back(), temp / "music/x.mid");
-    EXPECT_EQ(ui().masklist->toolTip(), "*.wav;*.mp3;*.mid;*.midi;*.wma");
+// Typing adds no item and is no filter; the box then has no item chosen, so an emptied
+// box means every file.
+TEST_F(TForm1Test, TypedTextInTheFilterBoxIsNoFilter) {
+    temp.write("music/x.mid");
+    temp.write("music/y.txt");
+    const std::string music = temp / "music";
+    QComboBox& box = *ui().masklist;
+    const QString sound = QString::fromStdString(std::string(filterMask(FileFilter::Sound)));
+    box.setCurrentIndex(1);
+    ASSERT_TRUE(drop({music}));
+    EXPECT_EQ(entries(), std::vector<std::string>{music + "/x.mid"});
+
+    box.lineEdit()->selectAll();
+    QTest::keyClicks(box.lineEdit(), "*.txt");
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box.count(), 4);
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(box.currentText(), "*.txt");
+    ASSERT_TRUE(drop({music}));
+    EXPECT_EQ(entries().size(), 2u);
+    EXPECT_EQ(box.toolTip(), sound);
+
+    box.setCurrentIndex(1);
+    box.lineEdit()->end(false);
+    QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(box.currentIndex(), -1);
+    box.lineEdit()->selectAll();
+    QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
+    ASSERT_TRUE(drop({music}));
+    EXPECT_EQ(entries().size(), 4u);
+    EXPECT_EQ(box.toolTip(), "リストする拡張子を制限できます。");
 }
 
 TEST_F(TForm1Test, ADragWithoutLocalFilesIsRefused) {

@@ -1,225 +1,324 @@
 #include "cli/CommandLine.h"
 
+#include "generated/Version.h"
 #include "support/TempFolder.h"
 
-#include <array>
-#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+extern char** environ;
+
 namespace {
 
-using namespace std::string_literals;
-
 struct Outcome {
-    int status;
+    int status = 0;
     std::string out;
     std::string err;
+    bool operator==(const Outcome&) const = default;
 };
 
-Outcome run(const std::vector<std::string>& arguments) {
+void PrintTo(const Outcome& outcome, std::ostream* os) {
+    *os << "status " << outcome.status << ", out \"" << outcome.out << "\", err \"" << outcome.err
+        << '"';
+}
+
+// The command run in this process.
+Outcome runInProcess(const std::vector<std::string>& arguments) {
     std::ostringstream out, err;
     const int status = runCommandLine(arguments, out, err);
     return {status, out.str(), err.str()};
 }
 
-class CommandLineRunTest : public testing::Test {
-protected:
-    void SetUp() override {
-        temp.write("tree/b.wav");
-        temp.write("tree/A.MP3");
-        temp.write("tree/sub/c.txt");
-        temp.write("tree/sub/\xFF.mid");
-    }
-    TempFolder temp;
+// The real program, without a shell between: arguments, standard streams and exit status as
+// the system hands them over.
+Outcome runProgram(const std::vector<std::string>& arguments) {
+    const TempFolder streams;
+    const std::string out = streams / "out", err = streams / "err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
+    std::vector<std::string> words{KANDREL_CLI};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, KANDREL_CLI, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        throw std::runtime_error("cannot start " KANDREL_CLI);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(out), readBytes(err)};
+}
+
+using Runner = Outcome (*)(const std::vector<std::string>&);
+
+const std::pair<const char*, Runner> runners[] = {
+    {"in process", &runInProcess},
+    {"the program", &runProgram},
 };
 
-TEST_F(CommandLineRunTest, PrintsTheEntriesOneALine) {
-    const std::string tree = temp / "tree";
-    const Outcome result = run({"--filter=sound", tree});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, tree + "/A.MP3\n" + tree + "/b.wav\n" + tree + "/sub/\xFF.mid\n");
-    EXPECT_EQ(result.err, "");
+// A file a scenario leaves: its bytes, or none when it must not exist.
+struct ExpectedFile {
+    std::string path;
+    std::optional<std::string> bytes;
+};
+
+struct Scenario {
+    std::string name;
+    std::vector<std::string> arguments;
+    Outcome outcome;
+    std::vector<ExpectedFile> files = {};
+};
+
+// Little-endian UTF-16 after its mark, for ASCII text.
+std::string utf16(std::string_view ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii)
+        bytes += std::string{c, '\0'};
+    return bytes;
 }
 
-TEST_F(CommandLineRunTest, WritesTheListFileAsTheSaveCommandDoes) {
-    const std::string tree = temp / "tree";
-    const std::string out = temp.write("out.m3u", "old");
-    EXPECT_EQ(run({"--sort", "--filter=all", "-o", out, tree + "/sub", tree + "/b.wav"}).status, 0);
-    EXPECT_EQ(readBytes(out),
-              tree + "/b.wav\r\n" + tree + "/sub/c.txt\r\n" + tree + "/sub/\xFF.mid\r\n");
+const std::string tryHelp = "Try 'kandrel-cli --help' for more information.\n";
 
-    EXPECT_EQ(run({"--utf16", "--output=" + out, tree + "/b.wav"}).status, 0);
-    std::string expected = "\xFF\xFE";
-    for (const char c : tree + "/b.wav\r\n")
-        expected += std::string{c, '\0'};
-    EXPECT_EQ(readBytes(out), expected);
+std::string usageError(const std::string& message) {
+    return "kandrel-cli: " + message + "\n" + tryHelp;
 }
 
-TEST_F(CommandLineRunTest, ReadsAListBackAndWritesItAgain) {
-    const std::string list = temp.write("in.m3u", "#EXTM3U\r\nrel/a.mp3\n\xFF\r\n");
-    const std::string copy = temp / "copy.m3u";
-    EXPECT_EQ(run({list, "-o", copy}).status, 0);
-    EXPECT_EQ(readBytes(copy), "#EXTM3U\r\nrel/a.mp3\r\n\xFF\r\n");
+// The files every scenario starts from, below `t`.
+void makeFixture(const TempFolder& t) {
+    t.write("tree/b.wav", "wave");
+    t.write("tree/A.MP3");
+    t.write("tree/sub/c.txt");
+    t.write("tree/sub/\xFF.mid", "midi");
+    t.write("in.m3u", "#EXTM3U\r\nrel/a.mp3\n\xFF\r\n");
+    t.makeLink("gone.lst", t / "gone");
+    t.makeFolder("to");
+    t.write("full/b.wav", "older");
 }
 
-TEST_F(CommandLineRunTest, FailuresWriteNothing) {
-    const std::string tree = temp / "tree";
-    struct Case {
-        std::vector<std::string> arguments;
-        int status;
-        std::string errorStart;
-    };
-    const Case cases[] = {
-        {{}, 2, "kandrel-cli: no PATH given\nUsage:"},
-        {{"--filter=text", tree}, 2, "kandrel-cli: unknown filter: text\nUsage:"},
-        {{"--bogus", tree}, 2, "kandrel-cli: unknown option: --bogus"},
-        {{tree, "-o"}, 2, "kandrel-cli: -o needs a file"},
-        {{tree + "/missing"}, 1, "kandrel-cli: " + tree + "/missing: no such file or folder"},
-        {{tree, temp.makeLink("gone.lst", temp / "gone")},
-         1,
-         "kandrel-cli: ファイル " + temp / "gone.lst" + " は開けません"},
-        {{tree, "-o", temp / "no/such/folder.m3u"},
-         1,
-         "kandrel-cli: ファイル " + temp / "no/such/folder.m3u" + " を作成できません"},
-        {{"--copy-to=", tree}, 2, "kandrel-cli: the folder name to copy to is empty\nUsage:"},
+std::vector<Scenario> scenarios(const TempFolder& t) {
+    const std::string tree = t / "tree";
+    const std::string sound = tree + "/A.MP3\n" + tree + "/b.wav\n" + tree + "/sub/\xFF.mid\n";
+    const std::string out = t / "out.m3u";
+    const ExpectedFile noList{out, std::nullopt};
+    return {
+        {"prints the entries one a line", {"--filter=sound", tree}, {0, sound, ""}},
+        {"a filter of its own",
+         {"--filter=*.txt;*.MID", tree},
+         {0, tree + "/sub/c.txt\n" + tree + "/sub/\xFF.mid\n", ""}},
+        {"writes the list file as the save command does",
+         {"--sort", "--filter=all", "-o", out, tree + "/sub", tree + "/b.wav"},
+         {0, "", ""},
+         {{out, tree + "/b.wav\r\n" + tree + "/sub/c.txt\r\n" + tree + "/sub/\xFF.mid\r\n"}}},
+        {"writes UTF-16",
+         {"--utf16", "--output=" + out, tree + "/b.wav"},
+         {0, "", ""},
+         {{out, utf16(tree + "/b.wav\r\n")}}},
+        {"writes the list file to standard output",
+         {"--utf16", "-o", "-", tree + "/b.wav"},
+         {0, utf16(tree + "/b.wav\r\n"), ""}},
+        {"reads a list back and writes it again",
+         {t / "in.m3u", "-o", out},
+         {0, "", ""},
+         {{out, "#EXTM3U\r\nrel/a.mp3\r\n\xFF\r\n"}}},
+        {"names only, printed and written",
+         {"--names-only", "--filter=sound", tree, "-o", "-"},
+         {0, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n", ""}},
+        {"copies, and writes the names-only list first",
+         {"--names-only", "--filter=sound", "--copy-to=" + t / "to", tree, "-o", out},
+         {0, "", "kandrel-cli: 3 copied, 0 skipped\n"},
+         {{out, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n"},
+          {t / "to/b.wav", "wave"},
+          {t / "to/\xFF.mid", "midi"},
+          {t / "to/A.MP3", ""}}},
+        {"never replaces a file in the folder copied to",
+         {"--filter=sound", "--copy-to=" + t / "full/", tree},
+         {0, "", "kandrel-cli: 2 copied, 1 skipped\n"},
+         {{t / "full/b.wav", "older"}, {t / "full/A.MP3", ""}}},
+        {"version",
+         {"--version"},
+         {0, "kandrel-cli (Kandrel) " + std::string(kandrelVersion) + "\nファイルリスト作成\n",
+          ""}},
+        {"no path", {}, {2, "", usageError("no PATH given")}},
+        {"unknown filter", {"--filter=text", tree}, {2, "", usageError("unknown filter 'text'")}},
+        {"unknown option", {"--bogus", tree}, {2, "", usageError("unrecognized option '--bogus'")}},
+        {"unknown letter", {"-sx", tree}, {2, "", usageError("invalid option -- 'x'")}},
+        {"a flag with a value",
+         {"--sort=yes", tree},
+         {2, "", usageError("option '--sort' doesn't allow an argument")}},
+        {"a long option without its value",
+         {tree, "--output"},
+         {2, "", usageError("option '--output' requires an argument")}},
+        {"a letter without its value",
+         {tree, "-o"},
+         {2, "", usageError("option requires an argument -- 'o'")}},
+        {"an empty folder name",
+         {"--copy-to=", tree},
+         {2, "", usageError("the folder name to copy to is empty")}},
+        {"options end at --",
+         {"--", "--help"},
+         {1, "", "kandrel-cli: --help: no such file or folder\n"}},
+        {"a missing path",
+         {tree + "/missing"},
+         {1, "", "kandrel-cli: " + tree + "/missing: no such file or folder\n"}},
+        {"a list file that cannot be read",
+         {tree, t / "gone.lst", "-o", out},
+         {1, "", "kandrel-cli: ファイル " + t / "gone.lst" + " は開けません\n"},
+         {noList}},
+        {"a list file that cannot be written",
+         {tree, "-o", t / "no/such/folder.m3u"},
+         {1, "", "kandrel-cli: ファイル " + t / "no/such/folder.m3u" + " を作成できません\n"}},
         // The folder is checked before the list file that cannot be read.
-        {{"--copy-to=" + temp / "nowhere", temp / "gone.lst", "-o", temp / "out.m3u"},
-         1,
-         "kandrel-cli: " + temp / "nowhere" + ": no such folder\n"},
-        {{"--copy-to=" + tree + "/b.wav", tree, "-o", temp / "out.m3u"},
-         1,
-         "kandrel-cli: " + tree + "/b.wav: not a folder\n"},
+        {"no folder to copy to",
+         {"--copy-to=" + t / "nowhere", t / "gone.lst", "-o", out},
+         {1, "", "kandrel-cli: " + t / "nowhere" + ": no such folder\n"},
+         {noList}},
+        {"a file to copy to",
+         {"--copy-to=" + tree + "/b.wav", tree, "-o", out},
+         {1, "", "kandrel-cli: " + tree + "/b.wav: not a folder\n"},
+         {noList}},
     };
-    for (const Case& c : cases) {
-        const Outcome result = run(c.arguments);
-        EXPECT_EQ(result.status, c.status) << result.err;
-        EXPECT_TRUE(result.err.starts_with(c.errorStart)) << result.err;
-        EXPECT_EQ(result.out, "");
+}
+
+// Files as `expected` says: bytes, or absence.
+void expectFiles(const std::vector<ExpectedFile>& expected) {
+    for (const ExpectedFile& file : expected) {
+        if (file.bytes)
+            EXPECT_EQ(readBytes(file.path), *file.bytes) << file.path;
+        else
+            EXPECT_FALSE(std::filesystem::exists(file.path)) << file.path;
     }
-    EXPECT_FALSE(std::filesystem::exists(temp / "out.m3u"));
 }
 
-TEST_F(CommandLineRunTest, NamesOnlyStripsThePathsInBothForms) {
-    const std::string tree = temp / "tree";
-    const Outcome printed = run({"--names-only", "--filter=sound", tree});
-    EXPECT_EQ(printed.status, 0);
-    EXPECT_EQ(printed.out, "A.MP3\nb.wav\n\xFF.mid\n");
-
-    const std::string out = temp / "names.m3u";
-    EXPECT_EQ(run({"--names-only", "--filter=sound", tree, "-o", out}).status, 0);
-    EXPECT_EQ(readBytes(out), "A.MP3\r\nb.wav\r\n\xFF.mid\r\n");
+// Every scenario through both ways in, each from fresh files.
+TEST(CommandLineTest, Scenarios) {
+    const std::size_t count = scenarios(TempFolder()).size();
+    for (const auto& [runnerName, run] : runners) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const TempFolder t;
+            makeFixture(t);
+            const Scenario scenario = scenarios(t)[i];
+            SCOPED_TRACE(std::string(runnerName) + ": " + scenario.name);
+            EXPECT_EQ(run(scenario.arguments), scenario.outcome);
+            expectFiles(scenario.files);
+        }
+    }
 }
 
-TEST_F(CommandLineRunTest, CopiesTheListedFilesAndFindsThemThereTheSecondTime) {
-    const std::string tree = temp / "tree";
-    temp.write("tree/b.wav", "wave");
-    const std::string to = temp.makeFolder("to");
-    const std::string list = temp / "names.m3u";
-    // The names-only list is written first; the copies still come from the full paths.
-    const Outcome first =
-        run({"--names-only", "--filter=sound", "--copy-to=" + to, tree, "-o", list});
-    EXPECT_EQ(first.status, 0);
-    EXPECT_EQ(first.out, "");
-    EXPECT_EQ(first.err, "kandrel-cli: 3 copied, 0 already there, 0 failed\n");
-    EXPECT_EQ(readBytes(list), "A.MP3\r\nb.wav\r\n\xFF.mid\r\n");
-    EXPECT_EQ(readBytes(to + "/b.wav"), "wave");
-    EXPECT_TRUE(std::filesystem::exists(to + "/A.MP3"));
-    EXPECT_TRUE(std::filesystem::exists(to + "/\xFF.mid"));
+// A spelling of the options and what it stands for.
+struct Spelling {
+    std::vector<std::string> words;
+    std::vector<std::string> meaning;
+};
 
-    // Without -o nothing is printed; on a terminal a progress line rewrites itself.
-    temp.write("tree/b.wav", "changed");
-    std::ostringstream out, err;
-    EXPECT_EQ(runCommandLine({"--filter=sound", "--copy-to=" + to + "/", tree}, out, err, true), 0);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(),
-              "\r  1/3\r  2/3\r  3/3\rkandrel-cli: 0 copied, 3 already there, 0 failed\n");
-    EXPECT_EQ(readBytes(to + "/b.wav"), "wave");
+// Every GNU form of an option with a value: "--name=V", "--name V", an unambiguous
+// abbreviation in both forms, "-xV" and "-x V"; and of a flag: "--name", an abbreviation,
+// "-x", and "-x" bundled with "-s".
+std::vector<Spelling> gnuForms(const std::string& name, char letter,
+                               const std::optional<std::string>& value) {
+    const std::string longName = "--" + name, abbreviation = "--" + name.substr(0, 3);
+    const std::string shortName = {'-', letter};
+    if (!value) {
+        return {{{longName}, {longName}},
+                {{abbreviation}, {longName}},
+                {{shortName}, {longName}},
+                {{"-s" + std::string{letter}}, {"--sort", longName}}};
+    }
+    return {{{longName + "=" + *value}, {longName, *value}},
+            {{longName, *value}, {longName, *value}},
+            {{abbreviation + "=" + *value}, {longName, *value}},
+            {{abbreviation, *value}, {longName, *value}},
+            {{shortName + *value}, {longName, *value}},
+            {{shortName, *value}, {longName, *value}},
+            {{"-s" + std::string{letter}, *value}, {"--sort", longName, *value}}};
 }
 
-TEST_F(CommandLineRunTest, EachFailureIsNamedWithItsCauseAndTheRunFails) {
-    const std::string to = temp.makeFolder("to");
-    const std::string list = temp.write(
-        "list.m3u", "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\n" + temp / "tree/b.wav\r\n" +
-                        temp / "gone.mp3\r\n" + temp / "tree/sub\r\n" + temp / "tree/b.wav\r\n");
-    for (const bool terminal : {false, true}) {
-        std::filesystem::remove_all(to + "/b.wav");
-        std::ostringstream out, err;
-        EXPECT_EQ(runCommandLine({"--copy-to=" + to, list}, out, err, terminal), 1);
-        // On a terminal each line takes the place of the progress line.
-        const auto line = [&](const std::string& text) {
-            return (terminal ? "\r" : "") + text + "\n";
+// Each spelling of each option does what the option spelled out in full does; checked
+// through both ways in.
+TEST(CommandLineTest, EveryOptionInEveryGnuForm) {
+    struct Option {
+        std::string name;
+        char letter;
+        std::optional<std::string> value;
+        std::vector<std::string> otherArguments;
+    };
+    for (const auto& [runnerName, run] : runners) {
+        const TempFolder t;
+        makeFixture(t);
+        const std::string tree = t / "tree";
+        const Option options[] = {
+            {"filter", 'f', "sound", {tree}},
+            {"filter", 'f', "*.txt", {tree}},
+            {"sort", 's', std::nullopt, {tree + "/sub", tree + "/b.wav"}},
+            {"utf16", 'u', std::nullopt, {"-o", "-", tree + "/b.wav"}},
+            {"names-only", 'n', std::nullopt, {tree}},
+            {"output", 'o', "-", {tree}},
+            {"output", 'o', t / "out.m3u", {tree}},
+            {"copy-to", 'c', t / "full", {tree}},
         };
-        const auto progress = [&](const std::string& text) { return terminal ? text : ""; };
-        EXPECT_EQ(err.str(),
-                  progress("\r  1/4") +
-                      line("kandrel-cli: " + temp / "gone.mp3" + ": ファイルが見つかりません") +
-                      progress("\r  2/4") +
-                      line("kandrel-cli: " + temp / "tree/sub" + ": 通常のファイルではありません") +
-                      progress("\r  3/4\r  4/4") +
-                      line("kandrel-cli: 1 copied, 1 already there, 2 failed"));
+        // Each run starts from an empty folder to copy to and no list file, and leaves
+        // its outcome and list file.
+        const auto runFresh = [&, run = run](const std::vector<std::string>& words) {
+            std::filesystem::remove_all(t / "full");
+            std::filesystem::remove(t / "out.m3u");
+            t.makeFolder("full");
+            const Outcome outcome = run(words);
+            return std::pair(outcome, readBytes(t / "out.m3u"));
+        };
+        for (const Option& option : options) {
+            for (const Spelling& spelling : gnuForms(option.name, option.letter, option.value)) {
+                // Spelled after the paths, which getopt_long puts last.
+                std::vector<std::string> words = option.otherArguments;
+                words.insert(words.end(), spelling.words.begin(), spelling.words.end());
+                std::vector<std::string> meant = spelling.meaning;
+                meant.insert(meant.end(), option.otherArguments.begin(),
+                             option.otherArguments.end());
+                std::string shown = runnerName;
+                for (const std::string& word : words)
+                    shown += " " + word;
+                SCOPED_TRACE(shown);
+                const auto spelled = runFresh(words);
+                EXPECT_EQ(spelled, runFresh(meant));
+                EXPECT_EQ(spelled.first.status, 0) << spelled.first.err;
+            }
+        }
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(to),
-                            std::filesystem::directory_iterator()),
-              1);
 }
 
-// The real program: arguments, standard output and exit status as a shell sees them, and
-// standard error when `errorFile` is given for it.
-Outcome runProgram(const std::string& arguments, const std::string& errorFile = "/dev/null") {
-    const std::string command =
-        std::string(KANDREL_CLI) + " " + arguments + " 2>'" + errorFile + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer;
-    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), pipe))
-        out.append(buffer.data(), got);
-    const int status = ::pclose(pipe);
-    return {WEXITSTATUS(status), out, errorFile == "/dev/null" ? "" : readBytes(errorFile)};
+TEST(CommandLineTest, HelpNamesEveryOptionAndTheirLetters) {
+    for (const auto& [runnerName, run] : runners) {
+        SCOPED_TRACE(runnerName);
+        const Outcome help = run({"--help"});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.starts_with("Usage: kandrel-cli [OPTION]... PATH...\n")) << help.out;
+        for (const char* option :
+             {"-f, --filter=FILTER", "-s, --sort", "-u, --utf16", "-n, --names-only",
+              "-o, --output=FILE", "-c, --copy-to=DIR", "--help", "--version"})
+            EXPECT_NE(help.out.find(option), std::string::npos) << option;
+        EXPECT_EQ(run({"--he"}), help);
+        EXPECT_EQ(run({"--bogus", "--help"}).status, 2);
+    }
 }
 
-TEST_F(CommandLineRunTest, TheProgramEndToEnd) {
-    const Outcome version = runProgram("--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "kandrel-cli "s + KANDREL_VERSION + "\nファイルリスト作成\n");
-    EXPECT_EQ(runProgram("--help").status, 0);
-    EXPECT_EQ(runProgram("").status, 2);
-    EXPECT_EQ(runProgram("'" + temp / "nothing" + "'").status, 1);
-
-    const Outcome listed = runProgram("--filter=sound '" + temp / "tree" + "'");
-    EXPECT_EQ(listed.status, 0);
-    EXPECT_EQ(listed.out, temp / "tree/A.MP3\n" + temp.path() + "/tree/b.wav\n" + temp.path() +
-                              "/tree/sub/\xFF.mid\n");
-}
-
-TEST_F(CommandLineRunTest, TheProgramCopiesEndToEnd) {
-    const std::string tree = "'" + temp / "tree" + "'";
-    const std::string to = temp.makeFolder("to");
-    const std::string errors = temp / "errors";
-    temp.write("tree/sub/\xFF.mid", "midi");
-
-    const Outcome copied = runProgram("--filter=sound --copy-to='" + to + "' " + tree, errors);
-    EXPECT_EQ(copied.status, 0);
-    EXPECT_EQ(copied.out, "");
-    EXPECT_EQ(copied.err, "kandrel-cli: 3 copied, 0 already there, 0 failed\n");
-    EXPECT_EQ(readBytes(to + "/\xFF.mid"), "midi");
-    const Outcome again = runProgram("--filter=sound --copy-to='" + to + "' " + tree, errors);
-    EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(again.err, "kandrel-cli: 0 copied, 3 already there, 0 failed\n");
-
-    const Outcome missing = runProgram("--copy-to='" + temp / "nowhere" + "' " + tree, errors);
-    EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "kandrel-cli: " + temp / "nowhere" + ": no such folder\n");
-
-    const std::string list = temp / "names.m3u";
-    const Outcome names = runProgram("--names-only --filter=sound " + tree);
-    EXPECT_EQ(names.status, 0);
-    EXPECT_EQ(names.out, "A.MP3\nb.wav\n\xFF.mid\n");
-    EXPECT_EQ(runProgram("--names-only --filter=sound -o '" + list + "' " + tree).status, 0);
-    EXPECT_EQ(readBytes(list), "A.MP3\r\nb.wav\r\n\xFF.mid\r\n");
+TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
+    const TempFolder t;
+    makeFixture(t);
+    std::ostringstream out, err;
+    EXPECT_EQ(
+        runCommandLine({"--filter=sound", "--copy-to=" + t / "full", t / "tree"}, out, err, true),
+        0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "\r  1/3\r  2/3\r  3/3\rkandrel-cli: 2 copied, 1 skipped\n");
 }
 
 } // namespace

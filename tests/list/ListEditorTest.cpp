@@ -31,9 +31,12 @@ protected:
 
 TEST_F(ListEditorTest, RefreshFilterFollowsTheFilterBox) {
     const std::string restrict = "リストする拡張子を制限できます。";
-    const std::string sound = "*.wav;*.mp3;*.mid;*.midi;*.wma";
-    const std::string movie = "*.mpg;*.mpeg;*.avi;*.mov;*.dat;*.wmv;*.mp2;*.mpe;";
-    const std::string image = "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.psp;*.psd;*.ai";
+    const std::string sound = "*.wav;*.mp3;*.mid;*.midi;*.wma;*.flac;*.ogg;*.oga;*.opus;*.m4a;"
+                              "*.aac;*.aif;*.aiff;*.ape;*.wv;*.dsf";
+    const std::string movie = "*.mpg;*.mpeg;*.avi;*.mov;*.dat;*.wmv;*.mp2;*.mpe;*.mp4;*.m4v;"
+                              "*.mkv;*.webm;*.ts;*.m2ts;*.3gp;*.flv;*.ogv;";
+    const std::string image = "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.psp;*.psd;*.ai;*.webp;*.heic;"
+                              "*.heif;*.avif;*.tif;*.tiff;*.svg";
     struct Step {
         int index;
         std::string edit;
@@ -44,12 +47,12 @@ TEST_F(ListEditorTest, RefreshFilterFollowsTheFilterBox) {
     // One editor through a sequence of drops: the state carries over.
     const Step steps[] = {
         {-1, "すべてのファイル", restrict, "*.*", 1}, // untouched box at the first drop
-        {1, "サウンドファイル", sound, sound, 5},
-        {-1, "*.txt", std::nullopt, sound, 5},    // a typed text is not a filter
-        {-1, "", restrict, "*.*", 1},             // an emptied box is
-        {2, "ムービーファイル", movie, movie, 8}, // the final ";" gives no empty entry
-        {3, "画像ファイル", image, image, 8},
-        {7, "", std::nullopt, image, 8},
+        {1, "サウンドファイル", sound, sound, 16},
+        {-1, "*.txt", std::nullopt, sound, 16},    // a typed text is not a filter
+        {-1, "", restrict, "*.*", 1},              // an emptied box is
+        {2, "ムービーファイル", movie, movie, 17}, // the final ";" gives no empty entry
+        {3, "画像ファイル", image, image, 15},
+        {7, "", std::nullopt, image, 15},
         {0, "すべてのファイル", restrict, "*.*", 1},
     };
     for (const Step& step : steps) {
@@ -60,6 +63,29 @@ TEST_F(ListEditorTest, RefreshFilterFollowsTheFilterBox) {
     }
 }
 
+// Each hint still begins with the extensions the filter always had, in their order.
+TEST_F(ListEditorTest, TodaysFormatsFollowTheLongStandingExtensions) {
+    const std::pair<int, std::string> longStanding[] = {
+        {soundFiles, "*.wav;*.mp3;*.mid;*.midi;*.wma;"},
+        {movieFiles, "*.mpg;*.mpeg;*.avi;*.mov;*.dat;*.wmv;*.mp2;*.mpe;"},
+        {imageFiles, "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.psp;*.psd;*.ai;"},
+    };
+    for (const auto& [filter, start] : longStanding)
+        EXPECT_TRUE(editor.RefreshFilter(filter, "")->starts_with(start)) << start;
+}
+
+TEST_F(ListEditorTest, AMaskOfItsOwnIsReadAsTheFilterBoxMasksAre) {
+    editor.SetMask("*.flac;*.MP3");
+    EXPECT_EQ(editor.FMask, "*.flac;*.MP3");
+    EXPECT_EQ(editor.FilterHits("/m/a.FLAC"), 1);
+    EXPECT_EQ(editor.FilterHits("/m/a.mp3"), 1);
+    EXPECT_EQ(editor.FilterHits("/m/a.wav"), 0);
+    editor.SetMask("*.*;*.mp3");
+    EXPECT_EQ(editor.FilterHits("/m/a.wav"), 1);
+    editor.SetMask("");
+    EXPECT_EQ(editor.FilterHits("/m/a.wav"), 1);
+}
+
 TEST_F(ListEditorTest, FilterHits) {
     struct Case {
         int filter;
@@ -68,15 +94,13 @@ TEST_F(ListEditorTest, FilterHits) {
         std::string extKey;
     };
     const Case cases[] = {
-        {soundFiles, "/m/a.MP3", 1, "*.MP3"},
-        {soundFiles, "/m/a.midi", 1, "*.midi"},
-        {soundFiles, "/m/a.txt", 0, "*.txt"},
-        {soundFiles, "/m/noext", 0, "*"},
-        {soundFiles, "/m.wav/noext", 0, "*"},
-        {imageFiles, "/p/photo.JPG", 1, "*.JPG"},
-        {imageFiles, "/p/archive.tar.gz", 0, "*.gz"},
-        {movieFiles, "/v/clip.MPE", 1, "*.MPE"},
-        {allFiles, "/x/noext", 1, "*"},
+        {soundFiles, "/m/a.MP3", 1, "*.MP3"},      {soundFiles, "/m/a.midi", 1, "*.midi"},
+        {soundFiles, "/m/a.txt", 0, "*.txt"},      {soundFiles, "/m/a.Flac", 1, "*.Flac"},
+        {soundFiles, "/m/a.opus", 1, "*.opus"},    {movieFiles, "/v/clip.mkv", 1, "*.mkv"},
+        {movieFiles, "/v/clip.WebM", 1, "*.WebM"}, {imageFiles, "/p/photo.heic", 1, "*.heic"},
+        {soundFiles, "/m/noext", 0, "*"},          {soundFiles, "/m.wav/noext", 0, "*"},
+        {imageFiles, "/p/photo.JPG", 1, "*.JPG"},  {imageFiles, "/p/archive.tar.gz", 0, "*.gz"},
+        {movieFiles, "/v/clip.MPE", 1, "*.MPE"},   {allFiles, "/x/noext", 1, "*"},
         {allFiles, "/x/.hidden", 1, "*.hidden"},
     };
     ListEditor posixEditor(list, PathSyntax::posix(CodePage::utf8()));
