@@ -161,6 +161,10 @@ void TForm1::connectCommands() {
     };
     for (const auto& [button, command] : commands)
         connect(button, &QAbstractButton::clicked, this, [this, command] { handle(command); });
+    // The Delete key in the list does what the delete button does.
+    auto* deleteKey =
+        new QShortcut(QKeySequence::Delete, ui->FIListBox1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] { handle(&TForm1::Button3Click); });
 }
 
 void TForm1::handle(void (TForm1::*command)()) {

@@ -393,6 +393,16 @@ TEST_F(TForm1CommandTest, DeleteAndClearUpdateTheCount) {
     EXPECT_TRUE(entries().empty());
 }
 
+TEST_F(TForm1CommandTest, TheDeleteKeyDeletesTheSelectedEntry) {
+    fill({"/a", "/b", "/c"});
+    ui().FIListBox1->setFocus();
+    ui().FIListBox1->setItemIndex(1);
+    QTest::keyClick(ui().FIListBox1, Qt::Key_Delete);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/a", "/c"}));
+    EXPECT_EQ(ui().FIListBox1->itemIndex(), -1);
+    EXPECT_EQ(ui().Label1->text(), "リスト 2");
+}
+
 TEST_F(TForm1CommandTest, SavingADroppedFolderProposesItsParentAndName) {
     const std::string album = temp.makeFolder("Music/Album");
     temp.write("Music/Album/a.mp3", "");
