@@ -1,12 +1,15 @@
 #include "gui/FolderBrowser.h"
 
 #include "gui/Application.h"
+#include "gui/FolderRoots.h"
 #include "gui/TextConversion.h"
+#include "gui/Volumes.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <stdexcept>
 
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -37,21 +40,31 @@ QString freeNewFolderName(const QString& folder) {
         name = QStringLiteral("%1 (%2)").arg(newFolderName).arg(n);
     return name;
 }
+// Icons told by the kind of item alone. The file model asks for every item of a folder it
+// lists, and the default provider reads each file for its type: slow on a folder of many
+// files, and stuck for good on a special file that blocks a read.
+class FolderIconProvider : public QAbstractFileIconProvider {
+public:
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        return icon(info.isDir() ? QAbstractFileIconProvider::Folder
+                                 : QAbstractFileIconProvider::File);
+    }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+    }
+};
 } // namespace
 
-// The file model's folders in the order the list walks them. In a rooted tree the root's
-// siblings are left out, so that the root itself is the tree's one top item and can be
-// chosen. Hidden folders are left out too, as the home folder's dot folders would bury
-// its own; but one asked for by path shows, with those above it.
+// The file model's folders below one top folder of the tree, in the order the list walks
+// them. Hidden folders are left out, as the home folder's dot folders would bury its own;
+// but one asked for by path shows, with those above it.
 class FolderTreeModel : public QSortFilterProxyModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    void keepOnly(const QModelIndex& top) {
-        top_ = top;
-        topParent_ = top.parent();
-        rooted_ = true;
-        invalidateFilter();
+    explicit FolderTreeModel(QFileSystemModel* files, QObject* parent)
+        : QSortFilterProxyModel(parent) {
+        setSourceModel(files);
+        sort(0);
     }
 
     // `path` is absolute and clean.
@@ -65,8 +78,6 @@ public:
 protected:
     bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
         const QModelIndex index = sourceModel()->index(row, 0, parent);
-        if (rooted_ && parent == QModelIndex(topParent_) && index != QModelIndex(top_))
-            return false;
         const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
         return !files->fileName(index).startsWith('.') || askedFor(files->filePath(index));
     }
@@ -84,9 +95,6 @@ private:
     }
 
     QStringList askedFor_;
-    QPersistentModelIndex top_;
-    QPersistentModelIndex topParent_;
-    bool rooted_ = false;
 };
 
 FolderBrowser::FolderBrowser(const BrowseInfo& info)
@@ -149,27 +157,41 @@ void FolderBrowser::buildControls() {
 
 void FolderBrowser::buildTree() {
     files_ = new QFileSystemModel(this);
-    // Hidden folders are listed here and left out of the tree by `folders_`, which can still
-    // show one asked for by path: the file model itself cannot once their folder is listed.
+    icons_ = std::make_unique<FolderIconProvider>();
+    files_->setIconProvider(icons_.get());
+    // Hidden folders are listed here and left out of the tree by each FolderTreeModel, which
+    // can still show one asked for by path: the file model itself cannot once their folder
+    // is listed.
     files_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     // New folders are named in place.
     files_->setReadOnly(false);
-    folders_ = new FolderTreeModel(this);
-    folders_->setSourceModel(files_);
-    folders_->sort(0);
-    tree_->setModel(folders_);
+    tops_ = new FolderRootsModel(this);
+    tree_->setModel(tops_);
     tree_->setHeaderHidden(true);
-    for (int column = 1; column < files_->columnCount(); ++column)
-        tree_->hideColumn(column);
     tree_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // A top folder that goes takes its own view of the file model along.
+    connect(tops_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                for (int row = first; !parent.isValid() && row <= last; ++row)
+                    tops_->rootSource(row)->deleteLater();
+            });
 
     rooted_ = info_.root && isFolder(*info_.root);
     files_->setRootPath(rooted_ ? qtPath(*info_.root) : QDir::rootPath());
     if (rooted_) {
-        folders_->showPath(absolutePath(*info_.root));
-        const QModelIndex root = files_->index(qtPath(*info_.root));
-        folders_->keepOnly(root);
-        tree_->setRootIndex(folders_->mapFromSource(root.parent()));
+        addTopFolder(0, *info_.root, {}, {});
+    } else {
+        // As the shell's browser shows the computer with its drives: home, the volumes
+        // the user copies to, then the whole file system.
+        const std::string home = bytePath(QDir::homePath());
+        if (home != "/" && isFolder(home)) {
+            home_ = home;
+            addTopFolder(0, home, qtPath(home), QIcon::fromTheme(QStringLiteral("user-home")));
+        }
+        addTopFolder(tops_->rootCount(), "/", {}, {});
+        showVolumes();
+        connect(new VolumeWatcher(this), &VolumeWatcher::changed, this,
+                &FolderBrowser::showVolumes);
     }
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &FolderBrowser::selectionMoved);
@@ -178,20 +200,53 @@ void FolderBrowser::buildTree() {
     // The selection's ancestors fill in after it was selected: keep it in view meanwhile.
     connect(files_, &QFileSystemModel::directoryLoaded, this, [this](const QString& folder) {
         const QString below = folder.endsWith('/') ? folder : folder + '/';
-        if (files_->filePath(currentFolder()).startsWith(below))
+        if (files_->filePath(fileIndexOf(tree_->currentIndex())).startsWith(below))
             tree_->scrollTo(tree_->currentIndex());
     });
 }
 
-// The root when there is one; else the home folder, opened.
-void FolderBrowser::showStartFolder() {
-    if (rooted_) {
-        select(folders_->index(0, 0, tree_->rootIndex()));
-        return;
+void FolderBrowser::addTopFolder(int row, const std::string& folder, const QString& label,
+                                 const QIcon& icon) {
+    auto* view = new FolderTreeModel(files_, this);
+    view->showPath(absolutePath(folder));
+    tops_->insertRoot(row, view, view->mapFromSource(files_->index(qtPath(folder))), label, icon);
+}
+
+std::string FolderBrowser::topFolderPath(int row) const {
+    return bytePath(tops_->index(row, 0).data(QFileSystemModel::FilePathRole).toString());
+}
+
+// The volumes sit between home and "/", in the order of their folders; a volume mounted or
+// unmounted while the browser is open comes or goes there.
+void FolderBrowser::showVolumes() {
+    const std::vector<Volume> volumes = userVolumes();
+    const int firstVolumeRow = !home_.empty() && topFolderPath(0) == home_ ? 1 : 0;
+    const auto mounted = [&](const std::string& folder) {
+        return std::any_of(volumes.begin(), volumes.end(),
+                           [&](const Volume& volume) { return volume.folder == folder; });
+    };
+    for (int row = tops_->rootCount() - 2; row >= firstVolumeRow; --row) {
+        if (!mounted(topFolderPath(row)))
+            tops_->removeRoot(row);
     }
-    const QModelIndex home = viewIndexOf(bytePath(QDir::homePath()));
-    select(home);
-    tree_->expand(home);
+    int row = firstVolumeRow;
+    for (const Volume& volume : volumes) {
+        if (row < tops_->rootCount() - 1 && topFolderPath(row) == volume.folder) {
+            ++row;
+            continue;
+        }
+        if (!isFolder(volume.folder))
+            continue;
+        const QString label =
+            QStringLiteral("%1 (%2)").arg(volume.name, QFile::decodeName(volume.folder.c_str()));
+        addTopFolder(row++, volume.folder, label,
+                     QIcon::fromTheme(QStringLiteral("drive-removable-media")));
+    }
+}
+
+// The root when there is one; else the home folder.
+void FolderBrowser::showStartFolder() {
+    select(tops_->index(0, 0));
 }
 
 void FolderBrowser::showEvent(QShowEvent* event) {
@@ -233,20 +288,42 @@ bool FolderBrowser::acceptable(const std::optional<std::string>& folder) const {
     return folder && (!(info_.flags & BrowseFlags::returnOnlyFSDirs) || isFolder(*folder));
 }
 
-QModelIndex FolderBrowser::currentFolder() const {
-    return folders_->mapToSource(tree_->currentIndex());
+QModelIndex FolderBrowser::fileIndexOf(const QModelIndex& viewIndex) const {
+    const auto* view = static_cast<const QSortFilterProxyModel*>(tops_->sourceModel(viewIndex));
+    return view ? view->mapToSource(tops_->mapToSource(viewIndex)) : QModelIndex();
 }
 
+int FolderBrowser::topRowOf(QModelIndex viewIndex) const {
+    while (viewIndex.parent().isValid())
+        viewIndex = viewIndex.parent();
+    return viewIndex.row();
+}
+
+QModelIndex FolderBrowser::viewIndexIn(int top, const QModelIndex& fileIndex) const {
+    const auto* view = static_cast<const QSortFilterProxyModel*>(tops_->rootSource(top));
+    return tops_->mapFromSource(top, view->mapFromSource(fileIndex));
+}
+
+// A folder shows below the top folder nearest above it: a volume's folders below the
+// volume rather than below "/".
 QModelIndex FolderBrowser::viewIndexOf(const std::string& path) const {
     if (!isFolder(path))
         return {};
-    const QModelIndex index = folders_->mapFromSource(files_->index(qtPath(path)));
-    // Found only below the tree's top, not elsewhere in the file model.
-    for (QModelIndex up = index; up.isValid(); up = up.parent()) {
-        if (up.parent() == tree_->rootIndex())
-            return index;
+    const QString wanted = absolutePath(path);
+    int nearest = -1;
+    qsizetype nearestLength = -1;
+    for (int row = 0; row < tops_->rootCount(); ++row) {
+        const QString top = absolutePath(topFolderPath(row));
+        const bool below = wanted == top || wanted.startsWith(top.endsWith('/') ? top : top + '/');
+        if (below && top.size() > nearestLength) {
+            nearest = row;
+            nearestLength = top.size();
+        }
     }
-    return {};
+    if (nearest < 0)
+        return {};
+    static_cast<FolderTreeModel*>(tops_->rootSource(nearest))->showPath(wanted);
+    return viewIndexIn(nearest, files_->index(qtPath(path)));
 }
 
 void FolderBrowser::select(const QModelIndex& viewIndex) {
@@ -259,21 +336,21 @@ void FolderBrowser::select(const QModelIndex& viewIndex) {
 }
 
 void FolderBrowser::selectFolder(const std::string& path) {
-    if (isFolder(path))
-        folders_->showPath(absolutePath(path));
     select(viewIndexOf(path));
 }
 
 std::optional<std::string> FolderBrowser::selection() const {
-    const QModelIndex current = currentFolder();
+    const QModelIndex current = tree_->currentIndex();
     if (!current.isValid())
         return std::nullopt;
-    return bytePath(files_->filePath(current));
+    return bytePath(current.data(QFileSystemModel::FilePathRole).toString());
 }
 
-std::string FolderBrowser::topFolder() const {
-    return bytePath(
-        files_->filePath(folders_->mapToSource(folders_->index(0, 0, tree_->rootIndex()))));
+std::vector<std::string> FolderBrowser::topFolders() const {
+    std::vector<std::string> folders;
+    for (int row = 0; row < tops_->rootCount(); ++row)
+        folders.push_back(topFolderPath(row));
+    return folders;
 }
 
 // The file model lists a folder on a thread of its own, and a listing read before the new
@@ -281,7 +358,8 @@ std::string FolderBrowser::topFolder() const {
 // the model's own mkdir shows the row at once, and so loses it. The folder is made on disk
 // and named once a listing shows it; one that came before it cannot arrive after that.
 void FolderBrowser::newFolder() {
-    const QModelIndex parent = currentFolder();
+    const QModelIndex current = tree_->currentIndex();
+    const QModelIndex parent = fileIndexOf(current);
     if (!parent.isValid())
         return;
     const QDir folder(files_->filePath(parent));
@@ -290,6 +368,7 @@ void FolderBrowser::newFolder() {
         throw std::runtime_error("フォルダ " + bytePath(folder.filePath(name)) +
                                  " を作成できません");
     unnamedFolder_ = folder.filePath(name);
+    unnamedFolderTop_ = topRowOf(current);
     // Lists the folder if it never was; once it was, a change in it is listed again.
     tree_->expand(tree_->currentIndex());
 }
@@ -300,7 +379,7 @@ void FolderBrowser::nameOnceListed(const QModelIndex& parent, int first, int las
         if (files_->filePath(index) != unnamedFolder_)
             continue;
         unnamedFolder_.clear();
-        const QModelIndex viewIndex = folders_->mapFromSource(index);
+        const QModelIndex viewIndex = viewIndexIn(unnamedFolderTop_, index);
         select(viewIndex);
         tree_->edit(viewIndex);
     }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QDialog>
 
+class FolderRootsModel;
+class QAbstractFileIconProvider;
 class FolderTreeModel;
 class QFileSystemModel;
+class QIcon;
 class QLabel;
 class QModelIndex;
 class QPushButton;
@@ -78,8 +83,9 @@ public:
     void selectFolder(const std::string& path);
     // The selected folder, or none.
     std::optional<std::string> selection() const;
-    // The folder at the top of the tree.
-    std::string topFolder() const;
+    // The folders at the top of the tree: the root when there is one; else the home folder,
+    // the user's volumes and "/".
+    std::vector<std::string> topFolders() const;
     // Makes a folder under the selection; once the tree shows it, selects it and starts
     // editing its name.
     void newFolder();
@@ -94,6 +100,8 @@ public:
     std::optional<std::string> chosenFolder() const { return chosen_; }
 
     QTreeView* tree() const { return tree_; }
+    // The folders on disk behind the tree, listed as the tree opens them.
+    QFileSystemModel* fileModel() const { return files_; }
     QLabel* captionLabel() const { return caption_; }
     QLabel* statusLine() const { return status_; }
     QPushButton* newFolderButton() const { return newFolder_; }
@@ -107,6 +115,9 @@ protected:
 private:
     void buildControls();
     void buildTree();
+    void addTopFolder(int row, const std::string& folder, const QString& label, const QIcon& icon);
+    std::string topFolderPath(int row) const;
+    void showVolumes();
     void showStartFolder();
     void announceOpen();
     void selectionMoved();
@@ -114,13 +125,16 @@ private:
     void nameOnceListed(const QModelIndex& parent, int first, int last);
     void notify(unsigned message, const std::string* param);
     bool acceptable(const std::optional<std::string>& folder) const;
-    QModelIndex currentFolder() const;
+    QModelIndex fileIndexOf(const QModelIndex& viewIndex) const;
+    int topRowOf(QModelIndex viewIndex) const;
+    QModelIndex viewIndexIn(int top, const QModelIndex& fileIndex) const;
     QModelIndex viewIndexOf(const std::string& path) const;
     void select(const QModelIndex& viewIndex);
 
     BrowseInfo info_;
+    std::unique_ptr<QAbstractFileIconProvider> icons_;
     QFileSystemModel* files_ = nullptr;
-    FolderTreeModel* folders_ = nullptr;
+    FolderRootsModel* tops_ = nullptr;
     QLabel* caption_ = nullptr;
     QTreeView* tree_ = nullptr;
     QLabel* status_ = nullptr;
@@ -128,8 +142,11 @@ private:
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
     bool rooted_ = false;
+    // The home folder at the top of the tree, if it has one.
+    std::string home_;
     bool announced_ = false;
     std::optional<std::string> chosen_;
     // Made by newFolder, to be named once the file model lists it.
     QString unnamedFolder_;
+    int unnamedFolderTop_ = 0;
 };

@@ -1,10 +1,13 @@
 #include "components/FolderDialog.h"
 
+#include "gui/Volumes.h"
 #include "platform/FileSystem.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
+#include "support/TestVolume.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 
 #include <QApplication>
@@ -12,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -39,11 +41,12 @@ protected:
         return dialog->Execute();
     }
 
-    // Waits until the browser's file model has listed `count` folders in `folder`.
+    // Has the browser's file model list `folder` and waits until it holds `count` folders.
     static bool listed(FolderBrowser& b, const std::string& folder, int count) {
-        auto& view = *static_cast<QSortFilterProxyModel*>(b.tree()->model());
-        auto& files = *static_cast<QFileSystemModel*>(view.sourceModel());
+        QFileSystemModel& files = *b.fileModel();
         const QModelIndex index = files.index(QString::fromStdString(folder));
+        if (files.canFetchMore(index))
+            files.fetchMore(index);
         return QTest::qWaitFor([&] { return files.rowCount(index) == count; });
     }
 
@@ -170,14 +173,11 @@ TEST_F(FolderDialogTest, RootDirIsTheTopOfTheTree) {
         {root, root},
         {root + "/", root},
         {link, link},
-        {temp / "missing", "/"},
     };
     for (const Case& c : cases) {
         dialog->SetRootDir(c.rootDir);
         execute([&](FolderBrowser& b) {
-            EXPECT_EQ(b.topFolder(), c.top) << c.rootDir;
-            if (c.top == "/")
-                return;
+            EXPECT_EQ(b.topFolders(), std::vector<std::string>{c.top}) << c.rootDir;
             EXPECT_EQ(b.selection(), c.top);
             // Once the root's own folder is listed, its siblings still stay out.
             ASSERT_TRUE(listed(b, temp.path(), 3));
@@ -186,6 +186,93 @@ TEST_F(FolderDialogTest, RootDirIsTheTopOfTheTree) {
             EXPECT_EQ(b.selection(), c.top);
         });
     }
+}
+
+// Sets the home folder for a scope.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& home)
+        : old_(qgetenv("HOME")) {
+        qputenv("HOME", QByteArray::fromStdString(home));
+    }
+    ~ScopedHome() { qputenv("HOME", old_); }
+
+private:
+    QByteArray old_;
+};
+
+std::vector<std::string>::difference_type positionOf(const std::vector<std::string>& folders,
+                                                     const std::string& folder) {
+    return std::find(folders.begin(), folders.end(), folder) - folders.begin();
+}
+
+TEST_F(FolderDialogTest, WithoutARootTheTopHoldsHomeTheVolumesAndTheFileSystem) {
+    const ScopedHome home(temp.makeFolder("home"));
+    const std::string music = temp.makeFolder("home/music");
+    execute([&](FolderBrowser& b) {
+        const std::vector<std::string> tops = b.topFolders();
+        ASSERT_GE(tops.size(), 2u);
+        EXPECT_EQ(tops.front(), temp / "home");
+        EXPECT_EQ(tops.back(), "/");
+        for (auto volume = tops.begin() + 1; volume != tops.end() - 1; ++volume)
+            EXPECT_TRUE(isUserVolumeFolder(*volume)) << *volume;
+        EXPECT_EQ(b.selection(), temp / "home");
+        // Below the top folder nearest above it.
+        b.selectFolder(music);
+        EXPECT_EQ(b.selection(), music);
+        EXPECT_EQ(b.tree()->currentIndex().parent(), b.tree()->model()->index(0, 0));
+        b.selectFolder(temp.path());
+        EXPECT_EQ(b.selection(), temp.path());
+    });
+}
+
+TEST_F(FolderDialogTest, AVolumeMountedWhileTheBrowserIsOpenComesAndGoes) {
+    TestVolume volume;
+    if (!volume.mount())
+        GTEST_SKIP() << "no tmpfs can be mounted under /mnt here (" << volume.error() << ")";
+    volume.unmount();
+    const std::string name = volume.folder().substr(volume.folder().rfind('/') + 1);
+    execute([&](FolderBrowser& b) {
+        const auto shown = [&] {
+            const std::vector<std::string> tops = b.topFolders();
+            return std::find(tops.begin(), tops.end(), volume.folder()) != tops.end();
+        };
+        EXPECT_FALSE(shown());
+        ASSERT_TRUE(volume.mount()) << volume.error();
+        ASSERT_TRUE(QTest::qWaitFor(shown));
+        const std::vector<std::string> tops = b.topFolders();
+        const int row = static_cast<int>(positionOf(tops, volume.folder()));
+        EXPECT_LT(row, static_cast<int>(tops.size()) - 1); // before "/"
+        const QModelIndex top = b.tree()->model()->index(row, 0);
+        EXPECT_EQ(top.data().toString().toStdString(), name + " (" + volume.folder() + ")");
+
+        const std::string music = volume.folder() + "/music";
+        ASSERT_EQ(::mkdir(music.c_str(), 0755), 0);
+        b.selectFolder(music);
+        EXPECT_EQ(b.selection(), music);
+        EXPECT_EQ(b.tree()->currentIndex().parent(), top);
+
+        volume.unmount();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }));
+    });
+}
+
+TEST(UserVolumeFolderTest, TheFoldersWhereVolumesAreMounted) {
+    const std::pair<const char*, bool> cases[] = {
+        {"/media/me/STICK", true},
+        {"/run/media/me/PLAYER", true},
+        {"/mnt", true},
+        {"/mnt/disk", true},
+        {"/media", true},
+        {"/", false},
+        {"/home", false},
+        {"/boot/efi", false},
+        {"/mnt2", false},
+        {"/run/mediaX/a", false},
+        {"/run", false},
+    };
+    for (const auto& [folder, user] : cases)
+        EXPECT_EQ(isUserVolumeFolder(folder), user) << folder;
 }
 
 TEST_F(FolderDialogTest, StatusTextReachesTheStatusLineOnlyWhileShownWithLfStatusText) {
