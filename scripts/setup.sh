@@ -10,6 +10,8 @@ packages=(
     libicu-dev libgtest-dev
     qt6-base-dev libgl-dev fonts-ipafont-gothic
     dosfstools fusefat # the copy tests' FAT stick
+    # The package and the checks of what it installs
+    dpkg-dev desktop-file-utils appstream groff-base bash-completion
 )
 
 missing_packages() {
