@@ -5,6 +5,7 @@
 #include "list/ListEditor.h"
 #include "list/ListFile.h"
 #include "list/Transfer.h"
+#include "platform/Catalog.h"
 #include "platform/FailureText.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSystem.h"
@@ -19,32 +20,35 @@ namespace {
 
 constexpr std::string_view program = "kandrel-cli";
 
-constexpr std::string_view usage = "Usage: kandrel-cli [OPTION]... PATH...\n";
+std::string usage() {
+    return userText("使い方: kandrel-cli [オプション]... パス...\n");
+}
 
-constexpr std::string_view tryHelp = "Try 'kandrel-cli --help' for more information.\n";
-
-constexpr std::string_view help =
-    "Builds a list of files from PATHs as a drop on the Kandrel window does: folders\n"
-    "are walked under the filter, .m3u and .lst list files are read, other paths are\n"
-    "taken as they are. The list goes to FILE as an .m3u list file, or to standard\n"
-    "output one entry a line. With --copy-to the listed files are copied into DIR.\n"
-    "\n"
-    "  -f, --filter=FILTER  take from folders only the files that FILTER lets\n"
-    "                         through: all (the default), sound, movie, image, or a\n"
-    "                         mask of its own such as '*.flac;*.mp3'\n"
-    "  -s, --sort           keep the list in name order\n"
-    "  -u, --utf16          write FILE as UTF-16 with a byte order mark\n"
-    "  -n, --names-only     write and print the entries' names without their paths\n"
-    "  -o, --output=FILE    write the list to FILE, replacing it; - writes the list\n"
-    "                         file to standard output\n"
-    "  -c, --copy-to=DIR    copy every listed file into the folder DIR, never\n"
-    "                         replacing a file there; without -o the list is not\n"
-    "                         printed\n"
-    "      --help           display this help and exit\n"
-    "      --version        output version information and exit\n"
-    "\n"
-    "Exit status: 0 on success, also when files were skipped; 1 when DIR is not a\n"
-    "folder, a list file cannot be read or FILE cannot be written; 2 for a usage error.\n";
+std::string help() {
+    return userText(
+        "パスのファイル、フォルダ、リストファイルから、Kandrel のウィンドウへのドロップと\n"
+        "同じようにファイルのリストを作ります。フォルダはフィルタを通るファイルをたどり、\n"
+        ".m3u と .lst のリストファイルはその行を加え、ほかのパスはそのまま加えます。\n"
+        "リストは FILE に .m3u リストファイルとして書くか、1 行に 1 項目ずつ標準出力に\n"
+        "出します。--copy-to を付けると、リストのファイルを DIR にコピーします。\n"
+        "\n"
+        "  -f, --filter=FILTER  フォルダから取るファイルを FILTER で選ぶ: all (既定)、\n"
+        "                         sound、movie、image、または '*.flac;*.mp3' のような\n"
+        "                         独自のマスク\n"
+        "  -s, --sort           リストを名前順に保つ\n"
+        "  -u, --utf16          FILE をバイト順マーク付きの UTF-16 で書く\n"
+        "  -n, --names-only     項目をパスを除いた名前だけで書き出す\n"
+        "  -o, --output=FILE    リストを FILE に書く (置き換える)。- なら標準出力に\n"
+        "                         リストファイルの内容を出す\n"
+        "  -c, --copy-to=DIR    リストのファイルをすべてフォルダ DIR にコピーする。DIR に\n"
+        "                         あるファイルは置き換えない。-o がなければリストは\n"
+        "                         出力しない\n"
+        "      --help           このヘルプを表示して終了する\n"
+        "      --version        バージョン情報を表示して終了する\n"
+        "\n"
+        "終了ステータス: 成功は 0 (スキップしたファイルがあっても)、DIR がフォルダでない、\n"
+        "リストファイルが読めない、FILE に書けないときは 1、使い方の誤りは 2。\n");
+}
 
 struct Options {
     std::string mask{filterMask(FileFilter::All)};
@@ -67,7 +71,7 @@ std::string maskOf(const std::string& filter) {
     if (const std::optional<FileFilter> named = filterNamed(filter))
         return std::string(filterMask(*named));
     if (filter.find('*') == std::string::npos)
-        throw UsageError{"unknown filter '" + filter + "'"};
+        throw UsageError{userText("不明なフィルタ '%1'", {filter})};
     return filter;
 }
 
@@ -94,14 +98,14 @@ UsageError optionError(int result, const char* argument) {
     const std::string name = given.substr(0, given.find('='));
     const std::string letter(1, static_cast<char>(optopt));
     if (result == ':') {
-        return {isLong ? "option '" + name + "' requires an argument"
-                       : "option requires an argument -- '" + letter + "'"};
+        return {isLong ? userText("オプション '%1' には引数が必要です", {name})
+                       : userText("オプションには引数が必要です -- '%1'", {letter})};
     }
     if (isLong && optopt != 0)
-        return {"option '" + name + "' doesn't allow an argument"};
+        return {userText("オプション '%1' は引数を取りません", {name})};
     if (isLong)
-        return {"unrecognized option '" + name + "'"};
-    return {"invalid option -- '" + letter + "'"};
+        return {userText("認識できないオプション '%1'", {name})};
+    return {userText("無効なオプション -- '%1'", {letter})};
 }
 
 // Options in every GNU form: "--output FILE", "--output=FILE", "--out FILE", "-oFILE",
@@ -152,11 +156,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     }
     options.paths.assign(argv.begin() + optind, argv.end() - 1);
     if (options.paths.empty())
-        throw UsageError{"no PATH given"};
+        throw UsageError{userText("パスが指定されていません")};
     if (options.output && options.output->empty())
-        throw UsageError{"the output file name is empty"};
+        throw UsageError{userText("出力ファイル名が空です")};
     if (options.copyTo && options.copyTo->empty())
-        throw UsageError{"the folder name to copy to is empty"};
+        throw UsageError{userText("コピー先のフォルダ名が空です")};
     return options;
 }
 
@@ -192,9 +196,12 @@ bool copyListed(const StringList& entries, const std::string& folder, bool showP
         };
     }
     const TransferReport report = transferFiles(entries.lines(), folder, steps);
-    err << lineStart << program << ": " << report.copied << " copied, " << report.alreadyThere
-        << " already there, " << report.failures.size() << " failed\n";
-    return report.failures.empty();
+    err << lineStart << program << ": "
+        << userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
+                    {std::to_string(report.copied), std::to_string(report.alreadyThere),
+                     std::to_string(report.failures.size())})
+        << '
+'; return report.failures.empty();
 }
 
 } // namespace
@@ -205,21 +212,26 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     try {
         options = parseOptions(arguments);
     } catch (const UsageError& error) {
-        err << program << ": " << error.message << '\n' << tryHelp;
+        err << program << ": " << error.message << '\n'
+            << userText("詳しくは 'kandrel-cli --help' を実行してください。\n");
         return 2;
     }
     if (options.help) {
-        out << usage << help;
+        out << usage() << help();
         return 0;
     }
     if (options.version) {
-        out << program << " (Kandrel) " << kandrelVersion << '\n' << kandrelDescription << '\n';
+        out << program << " (Kandrel) " << kandrelVersion << '\n'
+            << userText(kandrelDescription) << '\n';
         return 0;
     }
     // Before anything is read, so that a mistyped folder costs nothing.
     if (options.copyTo && !isFolder(*options.copyTo)) {
-        err << program << ": " << *options.copyTo
-            << (pathExists(*options.copyTo) ? ": not a folder\n" : ": no such folder\n");
+        err << program << ": "
+            << (pathExists(*options.copyTo)
+                    ? userText("%1: フォルダではありません", {*options.copyTo})
+                    : userText("%1: そのようなフォルダはありません", {*options.copyTo}))
+            << '\n';
         return 1;
     }
 
@@ -228,7 +240,8 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     for (const std::string& path : options.paths) {
         paths.push_back(absolutePath(path, here));
         if (!pathExists(paths.back())) {
-            err << program << ": " << path << ": no such file or folder\n";
+            err << program << ": "
+                << userText("%1: そのようなファイルやフォルダはありません", {path}) << '\n';
             return 1;
         }
     }
@@ -254,7 +267,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         return 1;
     }
     if (!out.flush()) {
-        err << program << ": the list could not be written to standard output\n";
+        err << program << ": " << userText("リストを標準出力に書き込めませんでした") << '\n';
         return 1;
     }
     // Files already there are no failures: a second run into the same folder that finds

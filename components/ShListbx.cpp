@@ -1,6 +1,7 @@
 #include "components/ShListbx.h"
 
 #include "gui/TextConversion.h"
+#include "platform/Catalog.h"
 #include "platform/Text.h"
 
 namespace {
@@ -8,8 +9,6 @@ constexpr QSize shellIconSize(16, 16);
 // A disabled list draws its names in the colour of an inactive window's title bar, as the
 // Windows desktop paints it.
 constexpr QColor inactiveCaptionColor(191, 205, 219);
-// Half-width katakana: " ドライブ" as the item of a drive root shows it.
-constexpr std::string_view driveSuffix = ") ﾄﾞﾗｲﾌﾞ";
 } // namespace
 
 TCustomShellListBox::TCustomShellListBox(QWidget* parent)
@@ -48,7 +47,7 @@ std::string TCustomShellListBox::ItemText(const std::string& entry) const {
     if (FShowExtention)
         return name;
     if (name.empty())
-        name = "(" + entry.substr(0, 2) + std::string(driveSuffix);
+        name = userText("(%1) ﾄﾞﾗｲﾌﾞ", {entry.substr(0, 2)}); // half-width katakana
     return std::string(syntax_.withoutExtension(name));
 }
 

@@ -4,6 +4,7 @@
 #include "gui/FolderRoots.h"
 #include "gui/TextConversion.h"
 #include "gui/Volumes.h"
+#include "platform/Catalog.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
@@ -365,8 +366,8 @@ void FolderBrowser::newFolder() {
     const QDir folder(files_->filePath(parent));
     const QString name = freeNewFolderName(folder.path());
     if (!folder.mkdir(name))
-        throw std::runtime_error("フォルダ " + bytePath(folder.filePath(name)) +
-                                 " を作成できません");
+        throw std::runtime_error(
+            userText("フォルダ %1 を作成できません", {bytePath(folder.filePath(name))}));
     unnamedFolder_ = folder.filePath(name);
     unnamedFolderTop_ = topRowOf(current);
     // Lists the folder if it never was; once it was, a change in it is listed again.

@@ -2,6 +2,7 @@
 
 #include "list/FileFilter.h"
 #include "list/ListFile.h"
+#include "platform/Catalog.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -9,7 +10,10 @@
 namespace {
 
 constexpr std::string_view allFiles = "*.*";
-constexpr std::string_view allFilesHint = "リストする拡張子を制限できます。";
+
+std::string allFilesHint() {
+    return userText("リストする拡張子を制限できます。");
+}
 
 } // namespace
 
@@ -41,11 +45,11 @@ std::optional<std::string> ListEditor::RefreshFilter(int index, std::string_view
         // A typed text never becomes the filter; only an emptied box resets it.
         if (FMask.empty() || edit.empty()) {
             FMask = allFiles;
-            hint = allFilesHint;
+            hint = allFilesHint();
         }
     } else if (const std::optional<FileFilter> filter = fileFilterAt(index)) {
         FMask = filterMask(*filter);
-        hint = *filter == FileFilter::All ? allFilesHint : FMask;
+        hint = *filter == FileFilter::All ? allFilesHint() : FMask;
     }
     splitMask();
     return hint;
@@ -79,7 +83,7 @@ int ListEditor::FilterHits(std::string_view path) {
 }
 
 std::string ListEditor::CountText() const {
-    return "リスト " + std::to_string(entries_.items().count());
+    return userText("リスト %1", {std::to_string(entries_.items().count())});
 }
 
 void ListEditor::AddDropped(const std::vector<std::string>& items) {

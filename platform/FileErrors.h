@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Catalog.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -13,23 +15,23 @@ public:
 class EFOpenError : public EStreamError {
 public:
     explicit EFOpenError(const std::string& path)
-        : EStreamError("ファイル " + path + " は開けません") {}
+        : EStreamError(userText("ファイル %1 は開けません", {path})) {}
 };
 
 class EFCreateError : public EStreamError {
 public:
     explicit EFCreateError(const std::string& path)
-        : EStreamError("ファイル " + path + " を作成できません") {}
+        : EStreamError(userText("ファイル %1 を作成できません", {path})) {}
 };
 
 class EReadError : public EStreamError {
 public:
     EReadError()
-        : EStreamError("ストリームからの読み込みエラー") {}
+        : EStreamError(userText("ストリームからの読み込みエラー")) {}
 };
 
 class EWriteError : public EStreamError {
 public:
     EWriteError()
-        : EStreamError("ストリームへの書き込みエラー") {}
+        : EStreamError(userText("ストリームへの書き込みエラー")) {}
 };

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "generated/Version.h"
+#include "platform/Catalog.h"
 #include "support/TempFolder.h"
 
 #include <fcntl.h>
@@ -28,16 +29,32 @@ void PrintTo(const Outcome& outcome, std::ostream* os) {
         << '"';
 }
 
-// The command run in this process.
-Outcome runInProcess(const std::vector<std::string>& arguments) {
+// The command run in this process, in `language`.
+Outcome runInProcess(const std::vector<std::string>& arguments,
+                     Language language = Language::Japanese) {
+    useLanguage(language);
     std::ostringstream out, err;
     const int status = runCommandLine(arguments, out, err);
+    useLanguage(Language::Japanese);
     return {status, out.str(), err.str()};
+}
+
+// The environment, with the locale of `language`: C for Japanese, as on a bare system.
+std::vector<std::string> environmentFor(Language language) {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string_view entry = *variable;
+        if (!entry.starts_with("LC_") && !entry.starts_with("LANG"))
+            environment.emplace_back(entry);
+    }
+    environment.push_back(language == Language::Japanese ? "LC_ALL=C" : "LC_ALL=en_US.UTF-8");
+    return environment;
 }
 
 // The real program, without a shell between: arguments, standard streams and exit status as
 // the system hands them over.
-Outcome runProgram(const std::vector<std::string>& arguments) {
+Outcome runProgram(const std::vector<std::string>& arguments,
+                   Language language = Language::Japanese) {
     const TempFolder streams;
     const std::string out = streams / "out", err = streams / "err";
     posix_spawn_file_actions_t actions;
@@ -50,8 +67,14 @@ Outcome runProgram(const std::vector<std::string>& arguments) {
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = environmentFor(language);
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, KANDREL_CLI, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&child, KANDREL_CLI, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " KANDREL_CLI);
@@ -60,7 +83,7 @@ Outcome runProgram(const std::vector<std::string>& arguments) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(out), readBytes(err)};
 }
 
-using Runner = Outcome (*)(const std::vector<std::string>&);
+using Runner = Outcome (*)(const std::vector<std::string>&, Language);
 
 const std::pair<const char*, Runner> runners[] = {
     {"in process", &runInProcess},
@@ -88,7 +111,7 @@ std::string utf16(std::string_view ascii) {
     return bytes;
 }
 
-const std::string tryHelp = "Try 'kandrel-cli --help' for more information.\n";
+const std::string tryHelp = "詳しくは 'kandrel-cli --help' を実行してください。\n";
 
 std::string usageError(const std::string& message) {
     return "kandrel-cli: " + message + "\n" + tryHelp;
@@ -136,41 +159,43 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {0, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n", ""}},
         {"copies, and writes the names-only list first",
          {"--names-only", "--filter=sound", "--copy-to=" + t / "to", tree, "-o", out},
-         {0, "", "kandrel-cli: 3 copied, 0 skipped\n"},
+         {0, "", "kandrel-cli: 3 個をコピー、0 個をスキップしました\n"},
          {{out, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n"},
           {t / "to/b.wav", "wave"},
           {t / "to/\xFF.mid", "midi"},
           {t / "to/A.MP3", ""}}},
         {"never replaces a file in the folder copied to",
          {"--filter=sound", "--copy-to=" + t / "full/", tree},
-         {0, "", "kandrel-cli: 2 copied, 1 skipped\n"},
+         {0, "", "kandrel-cli: 2 個をコピー、1 個をスキップしました\n"},
          {{t / "full/b.wav", "older"}, {t / "full/A.MP3", ""}}},
         {"version",
          {"--version"},
          {0, "kandrel-cli (Kandrel) " + std::string(kandrelVersion) + "\nファイルリスト作成\n",
           ""}},
-        {"no path", {}, {2, "", usageError("no PATH given")}},
-        {"unknown filter", {"--filter=text", tree}, {2, "", usageError("unknown filter 'text'")}},
-        {"unknown option", {"--bogus", tree}, {2, "", usageError("unrecognized option '--bogus'")}},
-        {"unknown letter", {"-sx", tree}, {2, "", usageError("invalid option -- 'x'")}},
+        {"no path", {}, {2, "", usageError("パスが指定されていません")}},
+        {"unknown filter", {"--filter=text", tree}, {2, "", usageError("不明なフィルタ 'text'")}},
+        {"unknown option",
+         {"--bogus", tree},
+         {2, "", usageError("認識できないオプション '--bogus'")}},
+        {"unknown letter", {"-sx", tree}, {2, "", usageError("無効なオプション -- 'x'")}},
         {"a flag with a value",
          {"--sort=yes", tree},
-         {2, "", usageError("option '--sort' doesn't allow an argument")}},
+         {2, "", usageError("オプション '--sort' は引数を取りません")}},
         {"a long option without its value",
          {tree, "--output"},
-         {2, "", usageError("option '--output' requires an argument")}},
+         {2, "", usageError("オプション '--output' には引数が必要です")}},
         {"a letter without its value",
          {tree, "-o"},
-         {2, "", usageError("option requires an argument -- 'o'")}},
+         {2, "", usageError("オプションには引数が必要です -- 'o'")}},
         {"an empty folder name",
          {"--copy-to=", tree},
-         {2, "", usageError("the folder name to copy to is empty")}},
+         {2, "", usageError("コピー先のフォルダ名が空です")}},
         {"options end at --",
          {"--", "--help"},
-         {1, "", "kandrel-cli: --help: no such file or folder\n"}},
+         {1, "", "kandrel-cli: --help: そのようなファイルやフォルダはありません\n"}},
         {"a missing path",
          {tree + "/missing"},
-         {1, "", "kandrel-cli: " + tree + "/missing: no such file or folder\n"}},
+         {1, "", "kandrel-cli: " + tree + "/missing: そのようなファイルやフォルダはありません\n"}},
         {"a list file that cannot be read",
          {tree, t / "gone.lst", "-o", out},
          {1, "", "kandrel-cli: ファイル " + t / "gone.lst" + " は開けません\n"},
@@ -181,11 +206,11 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         // The folder is checked before the list file that cannot be read.
         {"no folder to copy to",
          {"--copy-to=" + t / "nowhere", t / "gone.lst", "-o", out},
-         {1, "", "kandrel-cli: " + t / "nowhere" + ": no such folder\n"},
+         {1, "", "kandrel-cli: " + t / "nowhere" + ": そのようなフォルダはありません\n"},
          {noList}},
         {"a file to copy to",
          {"--copy-to=" + tree + "/b.wav", tree, "-o", out},
-         {1, "", "kandrel-cli: " + tree + "/b.wav: not a folder\n"},
+         {1, "", "kandrel-cli: " + tree + "/b.wav: フォルダではありません\n"},
          {noList}},
     };
 }
@@ -209,7 +234,7 @@ TEST(CommandLineTest, Scenarios) {
             makeFixture(t);
             const Scenario scenario = scenarios(t)[i];
             SCOPED_TRACE(std::string(runnerName) + ": " + scenario.name);
-            EXPECT_EQ(run(scenario.arguments), scenario.outcome);
+            EXPECT_EQ(run(scenario.arguments, Language::Japanese), scenario.outcome);
             expectFiles(scenario.files);
         }
     }
@@ -272,7 +297,7 @@ TEST(CommandLineTest, EveryOptionInEveryGnuForm) {
             std::filesystem::remove_all(t / "full");
             std::filesystem::remove(t / "out.m3u");
             t.makeFolder("full");
-            const Outcome outcome = run(words);
+            const Outcome outcome = run(words, Language::Japanese);
             return std::pair(outcome, readBytes(t / "out.m3u"));
         };
         for (const Option& option : options) {
@@ -298,15 +323,39 @@ TEST(CommandLineTest, EveryOptionInEveryGnuForm) {
 TEST(CommandLineTest, HelpNamesEveryOptionAndTheirLetters) {
     for (const auto& [runnerName, run] : runners) {
         SCOPED_TRACE(runnerName);
-        const Outcome help = run({"--help"});
+        const Outcome help = run({"--help"}, Language::Japanese);
         EXPECT_EQ(help.status, 0);
-        EXPECT_TRUE(help.out.starts_with("Usage: kandrel-cli [OPTION]... PATH...\n")) << help.out;
+        EXPECT_TRUE(help.out.starts_with("使い方: kandrel-cli [オプション]... パス...\n"))
+            << help.out;
         for (const char* option :
              {"-f, --filter=FILTER", "-s, --sort", "-u, --utf16", "-n, --names-only",
               "-o, --output=FILE", "-c, --copy-to=DIR", "--help", "--version"})
             EXPECT_NE(help.out.find(option), std::string::npos) << option;
-        EXPECT_EQ(run({"--he"}), help);
-        EXPECT_EQ(run({"--bogus", "--help"}).status, 2);
+        EXPECT_EQ(run({"--he"}, Language::Japanese), help);
+        EXPECT_EQ(run({"--bogus", "--help"}, Language::Japanese).status, 2);
+    }
+}
+
+// Under any locale but a Japanese one or C, everything the program says is English.
+TEST(CommandLineTest, EnglishUnderAnotherLocale) {
+    const TempFolder t;
+    const std::string list = t.makeLink("gone.m3u", t / "gone");
+    const std::pair<std::vector<std::string>, Outcome> cases[] = {
+        {{"--sort=yes", t.path()},
+         {2, "",
+          "kandrel-cli: option '--sort' doesn't allow an argument\n"
+          "Try 'kandrel-cli --help' for more information.\n"}},
+        {{list}, {1, "", "kandrel-cli: Cannot open file " + list + "\n"}},
+        {{"--version"},
+         {0, "kandrel-cli (Kandrel) " + std::string(kandrelVersion) + "\nFile list maker\n", ""}},
+    };
+    for (const auto& [runnerName, run] : runners) {
+        for (const auto& [arguments, outcome] : cases) {
+            SCOPED_TRACE(std::string(runnerName) + ": " + arguments.front());
+            EXPECT_EQ(run(arguments, Language::English), outcome);
+        }
+        const Outcome help = run({"--help"}, Language::English);
+        EXPECT_TRUE(help.out.starts_with("Usage: kandrel-cli [OPTION]... PATH...\n")) << help.out;
     }
 }
 
@@ -318,7 +367,8 @@ TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
         runCommandLine({"--filter=sound", "--copy-to=" + t / "full", t / "tree"}, out, err, true),
         0);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "\r  1/3\r  2/3\r  3/3\rkandrel-cli: 2 copied, 1 skipped\n");
+    EXPECT_EQ(err.str(),
+              "\r  1/3\r  2/3\r  3/3\rkandrel-cli: 2 個をコピー、1 個をスキップしました\n");
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+#include "platform/Catalog.h"
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The locale variables for a scope: each set to a value, or unset.
+class ScopedLocale {
+public:
+    ScopedLocale(std::optional<std::string> all, std::optional<std::string> messages,
+                 std::optional<std::string> lang) {
+        const std::pair<const char*, std::optional<std::string>> values[] = {
+            {"LC_ALL", all}, {"LC_MESSAGES", messages}, {"LANG", lang}};
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            set(name, value);
+        }
+    }
+    ~ScopedLocale() {
+        for (const auto& [name, value] : saved_)
+            set(name, value);
+    }
+
+private:
+    static void set(const char* name, const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(CatalogTest, TheLocaleChoosesTheLanguage) {
+    using L = Language;
+    const std::nullopt_t none = std::nullopt;
+    struct Case {
+        std::optional<std::string> all, messages, lang;
+        Language language;
+    };
+    const Case cases[] = {
+        {none, none, none, L::Japanese},
+        {none, none, "C", L::Japanese},
+        {none, none, "POSIX", L::Japanese},
+        {none, none, "C.UTF-8", L::Japanese},
+        {none, none, "ja_JP.UTF-8", L::Japanese},
+        {none, none, "ja", L::Japanese},
+        {none, none, "en_US.UTF-8", L::English},
+        {none, none, "de_DE.UTF-8", L::English},
+        {none, none, "", L::Japanese},
+        {none, "ja_JP.eucJP", "en_US.UTF-8", L::Japanese}, // LC_MESSAGES before LANG
+        {"fr_FR.UTF-8", "ja_JP.UTF-8", "C", L::English},   // LC_ALL before both
+        {"", "de_DE.UTF-8", "ja_JP.UTF-8", L::English},    // an empty one counts as unset
+    };
+    for (const Case& c : cases) {
+        const ScopedLocale locale(c.all, c.messages, c.lang);
+        EXPECT_EQ(userLanguage(), c.language)
+            << c.all.value_or("-") << " " << c.messages.value_or("-") << " "
+            << c.lang.value_or("-");
+    }
+}
+
+TEST(CatalogTest, TextsInBothLanguagesWithTheirArguments) {
+    struct Case {
+        std::function<std::string()> text;
+        std::string inJapanese, inEnglish;
+    };
+    const Case cases[] = {
+        // An argument is not read for "%2", and its bytes need not be UTF-8.
+        {[] { return userText("ファイル %1 は開けません", {"/a/%2\xFF.m3u"}); },
+         "ファイル /a/%2\xFF.m3u は開けません", "Cannot open file /a/%2\xFF.m3u"},
+        {[] { return userText("リスト %1", {"12"}); }, "リスト 12", "Entries: 12"},
+        {[] {
+             return userText("%1 個をコピー、%2 個をスキップしました", {"3", "1"});
+         },
+         "3 個をコピー、1 個をスキップしました", "3 copied, 1 skipped"},
+        // Not in the catalog: as it is; a "%" before no argument stays.
+        {[] { return userText("未訳 %1 100%", {"x"}); }, "未訳 x 100%", "未訳 x 100%"},
+    };
+    for (const Case& c : cases) {
+        useLanguage(Language::English);
+        EXPECT_EQ(c.text(), c.inEnglish);
+        useLanguage(Language::Japanese);
+        EXPECT_EQ(c.text(), c.inJapanese);
+    }
+}
+
+TEST(CatalogTest, PoTranslations) {
+    const std::string po = R"(# a comment
+msgid ""
+msgstr ""
+"Content-Type: text/plain; charset=UTF-8\n"
+
+msgid "一"
+msgstr "one"
+
+#, fuzzy
+msgid "二"
+msgstr "two, maybe"
+
+#, c-format
+msgid "三 \"%1\""
+msgstr ""
+"three \"%1\"\n"
+"\ttabbed \\ back"
+msgid "四"
+msgstr ""
+)";
+    const std::unordered_map<std::string, std::string> expected = {
+        {"一", "one"},
+        {"三 \"%1\"", "three \"%1\"\n\ttabbed \\ back"},
+    };
+    EXPECT_EQ(poTranslations(po), expected);
+}
+
+} // namespace
