@@ -34,18 +34,18 @@ constexpr std::size_t failuresNamed = 20;
 MessageRequest transferReport(const TransferReport& report) {
     MessageRequest message;
     const bool failed = !report.failures.empty();
-    message.title = failed ? QStringLiteral("警告") : QStringLiteral("情報");
+    message.title = failed ? TForm1::tr("警告") : TForm1::tr("情報");
     message.icon = failed ? QMessageBox::Warning : QMessageBox::Information;
     message.buttons = {QStringLiteral("OK")};
     if (report.left > 0)
-        message.text = QStringLiteral("転送を中止しました。\n");
-    message.text += QStringLiteral("コピーしたファイル: %1\n転送先に既にあったファイル: %2\n"
-                                   "コピーできなかったファイル: %3")
+        message.text = TForm1::tr("転送を中止しました。\n");
+    message.text += TForm1::tr("コピーしたファイル: %1\n転送先に既にあったファイル: %2\n"
+                               "コピーできなかったファイル: %3")
                         .arg(report.copied)
                         .arg(report.alreadyThere)
                         .arg(report.failures.size());
     if (report.left > 0)
-        message.text += QStringLiteral("\n中止でコピーしなかったファイル: %1").arg(report.left);
+        message.text += TForm1::tr("\n中止でコピーしなかったファイル: %1").arg(report.left);
     if (failed)
         message.text += '\n';
     const PathSyntax syntax = systemPathSyntax();
@@ -120,13 +120,13 @@ void TForm1::setUpControls() {
         own->setFont(proportionalGothicFont());
     ui->FIListBox1->setFont(gothicFont());
     ui->masklist->setCurrentIndex(-1);
-    ui->masklist->setEditText(QStringLiteral("すべてのファイル"));
+    ui->masklist->setEditText(tr("すべてのファイル"));
     // Anchors keep the margins of the designed size, so the panels get that size first.
     layout()->activate();
     anchorRight(ui->masklist);
     anchorRight(ui->ProgressBar1);
 
-    FolderDialog1->SetCaption("転送先を選択してください");
+    FolderDialog1->SetCaption(systemText(tr("転送先を選択してください")));
     stopTransfer_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stopTransfer_->setEnabled(false);
     connect(stopTransfer_, &QShortcut::activated, this, [this] {
@@ -134,7 +134,8 @@ void TForm1::setUpControls() {
             transfer_->requestStop();
     });
     SaveDialog1.DefaultExt = "m3u";
-    SaveDialog1.Filter = "mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*";
+    SaveDialog1.Filter =
+        systemText(tr("mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*"));
     connectCommands();
 }
 
@@ -195,8 +196,7 @@ void TForm1::Button7Click() {
 }
 
 void TForm1::showSortMode() {
-    ui->Button5->setText(ui->FIListBox1->isSorted() ? QStringLiteral(" 指定順 ")
-                                                    : QStringLiteral(" 名前順 "));
+    ui->Button5->setText(ui->FIListBox1->isSorted() ? tr(" 指定順 ") : tr(" 名前順 "));
 }
 
 void TForm1::showCount() {
@@ -230,10 +230,10 @@ void TForm1::Button6Click() {
 
 bool TForm1::confirmOverwrite() {
     MessageRequest question;
-    question.title = QStringLiteral("確認");
-    question.text = QStringLiteral("同名のファイルが存在します。\n上書きしますか？");
+    question.title = tr("確認");
+    question.text = tr("同名のファイルが存在します。\n上書きしますか？");
     question.icon = QMessageBox::Question;
-    question.buttons = {QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
+    question.buttons = {tr("はい(&Y)"), tr("いいえ(&N)")};
     question.defaultButton = 0;
     question.escapeButton = 1;
     return MessageBoxes::show(this, question) == 0;
@@ -284,7 +284,7 @@ void TForm1::showTransferring(bool transferring) {
         command->setEnabled(!transferring);
     stopTransfer_->setEnabled(transferring);
     if (transferring) {
-        setWindowTitle(QStringLiteral("ファイルをコピーしています"));
+        setWindowTitle(tr("ファイルをコピーしています"));
         // Busy, not waiting: the window still answers.
         setCursor(Qt::BusyCursor);
     } else {

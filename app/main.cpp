@@ -1,11 +1,13 @@
 #include "app/TForm1.h"
 #include "generated/Version.h"
 #include "gui/Application.h"
+#include "gui/Translations.h"
 
 #include <exception>
 
 int main(int argc, char* argv[]) {
     Application application(argc, argv);
+    const Translations translations(userLanguage());
     try {
         Application::setTitle(QStringLiteral("Kandrel"));
         Application::setApplicationVersion(QString::fromLatin1(kandrelVersion));

@@ -31,14 +31,16 @@ QString absolutePath(const std::string& path) {
     return QDir::cleanPath(QDir(qtPath(path)).absolutePath());
 }
 
-const QString newFolderName = QStringLiteral("新しいフォルダ");
+QString newFolderName() {
+    return FolderBrowser::tr("新しいフォルダ");
+}
 
 // The first of "新しいフォルダ", "新しいフォルダ (2)", ... that nothing in `folder` is called.
 QString freeNewFolderName(const QString& folder) {
     const QDir dir(folder);
-    QString name = newFolderName;
+    QString name = newFolderName();
     for (int n = 2; pathExists(bytePath(dir.filePath(name))); ++n)
-        name = QStringLiteral("%1 (%2)").arg(newFolderName).arg(n);
+        name = QStringLiteral("%1 (%2)").arg(newFolderName()).arg(n);
     return name;
 }
 // Icons told by the kind of item alone. The file model asks for every item of a folder it
@@ -133,12 +135,12 @@ void FolderBrowser::buildControls() {
     tree_ = new QTreeView;
     status_ = new QLabel;
     status_->setVisible(info_.flags & BrowseFlags::statusText);
-    newFolder_ = new QPushButton(newFolderName);
+    newFolder_ = new QPushButton(newFolderName());
     newFolder_->setAutoDefault(false);
     newFolder_->setVisible(info_.flags & BrowseFlags::newDialogStyle);
     ok_ = new QPushButton(QStringLiteral("OK"));
     ok_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("キャンセル"));
+    cancel_ = new QPushButton(tr("キャンセル"));
     cancel_->setAutoDefault(false);
     connect(newFolder_, &QPushButton::clicked, this, &FolderBrowser::newFolder);
     connect(ok_, &QPushButton::clicked, this, &FolderBrowser::accept);

@@ -6,7 +6,7 @@
 
 namespace {
 
-// The English catalog in gettext's PO form, as po/en.po holds it.
+// The English catalog in gettext's PO form, as i18n/en.po holds it.
 constexpr std::string_view englishPo =
 #include "generated/EnglishCatalog.inc"
     ;

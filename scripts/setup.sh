@@ -10,8 +10,10 @@ packages=(
     libicu-dev libgtest-dev
     qt6-base-dev libgl-dev fonts-ipafont-gothic
     dosfstools fusefat # the copy tests' FAT stick
+    # Languages: Qt Linguist's tools, Qt's own Japanese, gettext's checks of the catalog
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n gettext
     # The package and the checks of what it installs
-    dpkg-dev desktop-file-utils appstream groff-base bash-completion
+    dpkg-dev file desktop-file-utils appstream groff-base bash-completion
 )
 
 missing_packages() {

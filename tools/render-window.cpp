@@ -1,7 +1,9 @@
 // Renders the main window holding a few dozen entries to a PNG, to look at without a
-// display: render-window OUT.png [FOLDER...]. Without folders it makes a sample folder.
+// display: render-window OUT.png [FOLDER...]. Without folders it makes a sample folder. The
+// locale chooses the language, as for the program.
 #include "app/TForm1.h"
 #include "gui/Application.h"
+#include "gui/Translations.h"
 
 #include <cstdio>
 
@@ -39,6 +41,7 @@ int main(int argc, char* argv[]) {
     Application::preferOffscreenPlatform();
     Application application(argc, argv);
     Application::setTitle(QStringLiteral("Kandrel"));
+    const Translations translations(userLanguage());
     if (argc < 2) {
         std::fprintf(stderr, "usage: render-window OUT.png [FOLDER...]\n");
         return 2;

@@ -1,12 +1,15 @@
 #include "app/TForm1.h"
 
+#include "gui/Application.h"
 #include "gui/FolderBrowser.h"
 #include "gui/MessageBox.h"
 #include "gui/SaveDialog.h"
+#include "gui/Translations.h"
 #include "list/FileFilter.h"
 #include "platform/FileSystem.h"
 #include "support/CurrentFolderScope.h"
 #include "support/QtPrinters.h"
+#include "support/ScopedLocale.h"
 #include "support/TempFolder.h"
 #include "ui_TForm1.h"
 
@@ -17,6 +20,9 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
@@ -763,6 +769,144 @@ TEST_F(TForm1TransferTest, CancellingOrAnEmptyListCopiesNothing) {
     EXPECT_FALSE(startTransfer(temp.makeFolder("target")));
     EXPECT_EQ(browserCaptions.size(), 2u); // the browser shows all the same
     EXPECT_TRUE(steps.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The window made under a locale, with the program's translations for it, as main does.
+class TForm1LanguageTest : public testing::Test {
+protected:
+    struct Text {
+        QString japanese, english;
+    };
+
+    // Runs `check` on a window made under each locale, with the language it chose.
+    void underEachLocale(const std::function<void(TForm1&, bool english)>& check) {
+        for (const char* locale : {"C", "POSIX", "ja_JP.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"}) {
+            SCOPED_TRACE(locale);
+            const ScopedLocale scoped(locale, std::nullopt, std::nullopt);
+            const Translations translations(userLanguage());
+            TForm1 form;
+            form.setAttribute(Qt::WA_DeleteOnClose, false);
+            form.FormCreate();
+            form.show();
+            check(form, std::string_view(locale).starts_with("en") ||
+                            std::string_view(locale).starts_with("de"));
+        }
+    }
+
+    TempFolder temp;
+};
+
+TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
+    underEachLocale([&](TForm1& form, bool english) {
+        Ui::TForm1& ui = form.controls();
+        const auto pick = [english](const Text& text) {
+            return english ? text.english : text.japanese;
+        };
+        struct Control {
+            QAbstractButton* button;
+            Text caption, hint;
+        };
+        const Control controls[] = {
+            {ui.Button5, {" 名前順 ", " By name"}, {"名前順に整列", "Sort by name"}},
+            {ui.BitBtn2,
+             {" 上　に", " Up"},
+             {"選択ファイルを上に移動", "Move the selected file up"}},
+            {ui.BitBtn3,
+             {" 下　に　", " Down"},
+             {"選択ファイルを下に移動", "Move the selected file down"}},
+            {ui.BitBtn4,
+             {" 削　除　", " Delete"},
+             {"選択ファイルをリストから削除", "Remove the selected file from the list"}},
+            {ui.BitBtn5, {" クリア　", " Clear"}, {"リストをクリア", "Clear the list"}},
+            {ui.BitBtn6,
+             {" 保　存　", " Save"},
+             {"リストファイルの保存（作成）", "Save the list as a list file"}},
+            {ui.BitBtn7,
+             {" 転　送　", " Copy"},
+             {"リストのファイルを選択したフォルダにコピー",
+              "Copy the listed files into a folder you choose"}},
+            {ui.BitBtn8, {" 終　了　", " Quit"}, {"ソフトの終了", "Quit the program"}},
+            {ui.CheckBox1, {"拡張子表示", "Extensions"}, {"", ""}},
+            {ui.CheckBox2,
+             {"パス削除", "No paths"},
+             {"ファイル名のみのリストファイルにする", "Write the file names without their paths"}},
+            {ui.CheckBox3, {"UNICODE", "UNICODE"}, {"", ""}},
+        };
+        for (const Control& control : controls) {
+            EXPECT_EQ(control.button->text(), pick(control.caption));
+            EXPECT_EQ(control.button->toolTip(), pick(control.hint));
+            // A caption fits its button beside the glyph.
+            const int room = control.button->width() - control.button->iconSize().width();
+            EXPECT_LE(control.button->fontMetrics().horizontalAdvance(control.button->text()), room)
+                << control.button->text().toStdString();
+        }
+        const Text items[] = {{"すべてのファイル", "All files"},
+                              {"サウンドファイル", "Sound files"},
+                              {"ムービーファイル", "Movie files"},
+                              {"画像ファイル", "Image files"}};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(ui.masklist->itemText(i), pick(items[i]));
+        EXPECT_EQ(ui.masklist->currentText(), pick(items[0]));
+        EXPECT_EQ(ui.Label1->text(), pick({"リスト 0", "Entries: 0"}));
+        EXPECT_EQ(form.windowTitle(), "Kandrel");
+        EXPECT_EQ(QString::fromStdString(form.FolderDialog1->Caption()),
+                  pick({"転送先を選択してください", "Choose the folder to copy to"}));
+        EXPECT_EQ(QString::fromStdString(form.SaveDialog1.Filter),
+                  pick({"mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*",
+                        "M3U play lists (*.m3u)|*.m3u|All files (*.*)|*.*"}));
+
+        // The texts of the list, the commands and their errors.
+        std::vector<MessageRequest> boxes;
+        MessageBoxes::setStandIn([&](const MessageRequest& request) {
+            boxes.push_back(request);
+            return request.escapeButton;
+        });
+        const std::string gone = temp / "gone.m3u";
+        form.WMDropFiles({temp.makeFolder("empty")});
+        EXPECT_EQ(ui.Label1->text(), pick({"リスト 0", "Entries: 0"}));
+        EXPECT_EQ(ui.masklist->toolTip(), pick({"リストする拡張子を制限できます。",
+                                                "Limits the extensions that are listed."}));
+        Application::runHandler([&] { form.WMDropFiles({gone}); });
+        QTest::mouseClick(ui.Button5, Qt::LeftButton);
+        EXPECT_EQ(ui.Button5->text(), pick({" 指定順 ", " As given"}));
+        // An existing file, then a cancel: declining to replace it opens the dialog again.
+        SaveDialog::setStandIn([&, asked = false](const SaveDialog&) mutable {
+            return std::exchange(asked, true) ? std::nullopt : std::optional(temp.write("old.m3u"));
+        });
+        form.Button4Click();
+        SaveDialog::setStandIn(nullptr);
+        MessageBoxes::setStandIn(nullptr);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].text.toStdString(), english ? "Cannot open file " + gone + "."
+                                                       : "ファイル " + gone + " は開けません.");
+        EXPECT_EQ(boxes[1].title, pick({"確認", "Confirm"}));
+        EXPECT_EQ(boxes[1].text, pick({"同名のファイルが存在します。\n上書きしますか？",
+                                       "A file of this name exists.\nReplace it?"}));
+        EXPECT_EQ(boxes[1].buttons,
+                  QStringList({pick({"はい(&Y)", "&Yes"}), pick({"いいえ(&N)", "&No"})}));
+    });
+}
+
+// Qt's own dialogs, the save dialog among them, speak the window's language.
+TEST_F(TForm1LanguageTest, QtsDialogsFollow) {
+    const QString shipped = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm";
+    if (!QFile::exists(shipped))
+        GTEST_SKIP() << "Qt's Japanese translation is not installed: " << shipped.toStdString();
+    underEachLocale([&](TForm1&, bool english) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const auto* lookIn = dialog.findChild<QLabel*>("lookInLabel");
+        ASSERT_TRUE(lookIn);
+        if (english)
+            EXPECT_EQ(lookIn->text(), "Look in:");
+        else
+            EXPECT_EQ(lookIn->text(), QCoreApplication::translate("QFileDialog", "Look in:"));
+        EXPECT_EQ(lookIn->text() == "Look in:", english);
+    });
 }
 
 } // namespace
