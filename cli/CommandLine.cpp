@@ -200,8 +200,8 @@ bool copyListed(const StringList& entries, const std::string& folder, bool showP
         << userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
                     {std::to_string(report.copied), std::to_string(report.alreadyThere),
                      std::to_string(report.failures.size())})
-        << '
-'; return report.failures.empty();
+        << '\n';
+    return report.failures.empty();
 }
 
 } // namespace

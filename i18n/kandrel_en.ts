@@ -23,7 +23,7 @@
     </message>
     <message>
         <location filename="../app/TForm1.ui" line="36"/>
-        <location filename="../app/TForm1.cpp" line="55"/>
+        <location filename="../app/TForm1.cpp" line="94"/>
         <source>すべてのファイル</source>
         <translation>All files</translation>
     </message>
@@ -44,7 +44,7 @@
     </message>
     <message>
         <location filename="../app/TForm1.ui" line="61"/>
-        <location filename="../app/TForm1.cpp" line="123"/>
+        <location filename="../app/TForm1.cpp" line="168"/>
         <source> 名前順 </source>
         <translation> By name</translation>
     </message>
@@ -139,44 +139,77 @@
         <translation>Entries: 0</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="61"/>
+        <location filename="../app/TForm1.cpp" line="38"/>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <location filename="../app/TForm1.cpp" line="38"/>
+        <source>情報</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <location filename="../app/TForm1.cpp" line="42"/>
+        <source>転送を中止しました。
+</source>
+        <translation>The copy was stopped.
+</translation>
+    </message>
+    <message>
+        <location filename="../app/TForm1.cpp" line="43"/>
+        <source>コピーしたファイル: %1
+転送先に既にあったファイル: %2
+コピーできなかったファイル: %3</source>
+        <translation>Files copied: %1
+Files already there: %2
+Files not copied: %3</translation>
+    </message>
+    <message>
+        <location filename="../app/TForm1.cpp" line="49"/>
+        <source>
+中止でコピーしなかったファイル: %1</source>
+        <translation>
+Files the stop left: %1</translation>
+    </message>
+    <message>
+        <location filename="../app/TForm1.cpp" line="100"/>
         <source>転送先を選択してください</source>
         <translation>Choose the folder to copy to</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="64"/>
+        <location filename="../app/TForm1.cpp" line="109"/>
         <source>mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*</source>
         <translation>M3U play lists (*.m3u)|*.m3u|All files (*.*)|*.*</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="123"/>
+        <location filename="../app/TForm1.cpp" line="168"/>
         <source> 指定順 </source>
         <translation> As given</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="157"/>
+        <location filename="../app/TForm1.cpp" line="202"/>
         <source>確認</source>
         <translation>Confirm</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="158"/>
+        <location filename="../app/TForm1.cpp" line="203"/>
         <source>同名のファイルが存在します。
 上書きしますか？</source>
         <translation>A file of this name exists.
 Replace it?</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="160"/>
+        <location filename="../app/TForm1.cpp" line="205"/>
         <source>はい(&amp;Y)</source>
         <translation>&amp;Yes</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="160"/>
+        <location filename="../app/TForm1.cpp" line="205"/>
         <source>いいえ(&amp;N)</source>
         <translation>&amp;No</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="199"/>
+        <location filename="../app/TForm1.cpp" line="256"/>
         <source>ファイルをコピーしています</source>
         <translation>Copying files</translation>
     </message>

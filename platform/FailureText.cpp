@@ -1,29 +1,31 @@
 #include "platform/FailureText.h"
 
+#include "platform/Catalog.h"
+
 std::string failureText(const CopyFailure& failure) {
     switch (failure.cause) {
     case CopyCause::SourceMissing:
-        return "ファイルが見つかりません";
+        return userText("ファイルが見つかりません");
     case CopyCause::SourceNotReadable:
-        return "ファイルを読み込む権限がありません";
+        return userText("ファイルを読み込む権限がありません");
     case CopyCause::NotAFile:
-        return "通常のファイルではありません";
+        return userText("通常のファイルではありません");
     case CopyCause::SourceChanged:
-        return "コピー中にファイルが短くなりました";
+        return userText("コピー中にファイルが短くなりました");
     case CopyCause::FolderMissing:
-        return "コピー先のフォルダが見つかりません";
+        return userText("コピー先のフォルダが見つかりません");
     case CopyCause::FolderNotWritable:
-        return "コピー先に書き込む権限がありません";
+        return userText("コピー先に書き込む権限がありません");
     case CopyCause::ReadOnly:
-        return "コピー先は読み取り専用です";
+        return userText("コピー先は読み取り専用です");
     case CopyCause::DiskFull:
-        return "コピー先の空き容量が足りません";
+        return userText("コピー先の空き容量が足りません");
     case CopyCause::FileTooLarge:
-        return "コピー先に置ける大きさを超えています";
+        return userText("コピー先に置ける大きさを超えています");
     case CopyCause::NameRefused:
-        return "コピー先では使えないファイル名です";
+        return userText("コピー先では使えないファイル名です");
     case CopyCause::NameTooLong:
-        return "ファイル名が長すぎます";
+        return userText("ファイル名が長すぎます");
     case CopyCause::Other:
         break;
     }

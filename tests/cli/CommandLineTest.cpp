@@ -127,6 +127,8 @@ void makeFixture(const TempFolder& t) {
     t.makeLink("gone.lst", t / "gone");
     t.makeFolder("to");
     t.write("full/b.wav", "older");
+    t.write("copies.m3u", "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\n" + t / "tree/b.wav\r\n" +
+                              t / "gone.mp3\r\n" + t / "tree/sub\r\n" + t / "tree/b.wav\r\n");
 }
 
 std::vector<Scenario> scenarios(const TempFolder& t) {
@@ -159,15 +161,23 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {0, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n", ""}},
         {"copies, and writes the names-only list first",
          {"--names-only", "--filter=sound", "--copy-to=" + t / "to", tree, "-o", out},
-         {0, "", "kandrel-cli: 3 個をコピー、0 個をスキップしました\n"},
+         {0, "", "kandrel-cli: 3 個をコピー、0 個は既にあり、0 個は失敗しました\n"},
          {{out, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n"},
           {t / "to/b.wav", "wave"},
           {t / "to/\xFF.mid", "midi"},
           {t / "to/A.MP3", ""}}},
         {"never replaces a file in the folder copied to",
          {"--filter=sound", "--copy-to=" + t / "full/", tree},
-         {0, "", "kandrel-cli: 2 個をコピー、1 個をスキップしました\n"},
+         {0, "", "kandrel-cli: 2 個をコピー、1 個は既にあり、0 個は失敗しました\n"},
          {{t / "full/b.wav", "older"}, {t / "full/A.MP3", ""}}},
+        // List lines that are comments are passed over.
+        {"names each failure with its cause, and fails",
+         {"--copy-to=" + t / "to", t / "copies.m3u"},
+         {1, "",
+          "kandrel-cli: " + t / "gone.mp3" + ": ファイルが見つかりません\n" +
+              "kandrel-cli: " + tree + "/sub: 通常のファイルではありません\n" +
+              "kandrel-cli: 1 個をコピー、1 個は既にあり、2 個は失敗しました\n"},
+         {{t / "to/b.wav", "wave"}}},
         {"version",
          {"--version"},
          {0, "kandrel-cli (Kandrel) " + std::string(kandrelVersion) + "\nファイルリスト作成\n",
@@ -338,18 +348,24 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndTheirLetters) {
 
 // Under any locale but a Japanese one or C, everything the program says is English.
 TEST(CommandLineTest, EnglishUnderAnotherLocale) {
-    const TempFolder t;
-    const std::string list = t.makeLink("gone.m3u", t / "gone");
-    const std::pair<std::vector<std::string>, Outcome> cases[] = {
-        {{"--sort=yes", t.path()},
-         {2, "",
-          "kandrel-cli: option '--sort' doesn't allow an argument\n"
-          "Try 'kandrel-cli --help' for more information.\n"}},
-        {{list}, {1, "", "kandrel-cli: Cannot open file " + list + "\n"}},
-        {{"--version"},
-         {0, "kandrel-cli (Kandrel) " + std::string(kandrelVersion) + "\nFile list maker\n", ""}},
-    };
     for (const auto& [runnerName, run] : runners) {
+        const TempFolder t;
+        makeFixture(t);
+        const std::pair<std::vector<std::string>, Outcome> cases[] = {
+            {{"--sort=yes", t.path()},
+             {2, "",
+              "kandrel-cli: option '--sort' doesn't allow an argument\n"
+              "Try 'kandrel-cli --help' for more information.\n"}},
+            {{t / "gone.lst"}, {1, "", "kandrel-cli: Cannot open file " + t / "gone.lst" + "\n"}},
+            {{"--copy-to=" + t / "to", t / "copies.m3u"},
+             {1, "",
+              "kandrel-cli: " + t / "gone.mp3" + ": file not found\nkandrel-cli: " +
+                  t / "tree/sub: not a regular file\nkandrel-cli: 1 copied, 1 already there, 2 "
+                      "failed\n"}},
+            {{"--version"},
+             {0, "kandrel-cli (Kandrel) " + std::string(kandrelVersion) + "\nFile list maker\n",
+              ""}},
+        };
         for (const auto& [arguments, outcome] : cases) {
             SCOPED_TRACE(std::string(runnerName) + ": " + arguments.front());
             EXPECT_EQ(run(arguments, Language::English), outcome);
@@ -359,16 +375,17 @@ TEST(CommandLineTest, EnglishUnderAnotherLocale) {
     }
 }
 
+// On a terminal a progress line rewrites itself, and each line that follows takes its place.
 TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
     const TempFolder t;
     makeFixture(t);
     std::ostringstream out, err;
-    EXPECT_EQ(
-        runCommandLine({"--filter=sound", "--copy-to=" + t / "full", t / "tree"}, out, err, true),
-        0);
+    EXPECT_EQ(runCommandLine({"--copy-to=" + t / "to", t / "copies.m3u"}, out, err, true), 1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(),
-              "\r  1/3\r  2/3\r  3/3\rkandrel-cli: 2 個をコピー、1 個をスキップしました\n");
+    EXPECT_EQ(err.str(), "\r  1/4\rkandrel-cli: " + t / "gone.mp3" +
+                             ": ファイルが見つかりません\n\r  2/4\rkandrel-cli: " + t / "tree/sub" +
+                             ": 通常のファイルではありません\n\r  3/4\r  4/4\r"
+                             "kandrel-cli: 1 個をコピー、1 個は既にあり、2 個は失敗しました\n");
 }
 
 } // namespace

@@ -49,9 +49,10 @@ TEST(CatalogTest, TextsInBothLanguagesWithTheirArguments) {
          "ファイル /a/%2\xFF.m3u は開けません", "Cannot open file /a/%2\xFF.m3u"},
         {[] { return userText("リスト %1", {"12"}); }, "リスト 12", "Entries: 12"},
         {[] {
-             return userText("%1 個をコピー、%2 個をスキップしました", {"3", "1"});
+             return userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
+                             {"3", "1", "0"});
          },
-         "3 個をコピー、1 個をスキップしました", "3 copied, 1 skipped"},
+         "3 個をコピー、1 個は既にあり、0 個は失敗しました", "3 copied, 1 already there, 0 failed"},
         // Not in the catalog: as it is; a "%" before no argument stays.
         {[] { return userText("未訳 %1 100%", {"x"}); }, "未訳 x 100%", "未訳 x 100%"},
     };
