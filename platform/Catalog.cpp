@@ -104,8 +104,9 @@ Language languageInUse() {
 }
 
 std::string userText(std::string_view japanese, std::initializer_list<std::string_view> arguments) {
-    // Our texts are UTF-8, which is the system code page here; where it is not, this is the
-    // one place to convert them, before the arguments, already in the code page, go in.
+    // Our texts are UTF-8, which is the system code page here. Where it is not (CP932 on
+    // Japanese Windows), this is the one place to convert them, before the arguments, in
+    // that code page already, go in.
     const std::string_view text = inUse == Language::English ? english(japanese) : japanese;
     return substitute(text, arguments);
 }

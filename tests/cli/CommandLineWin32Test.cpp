@@ -1,6 +1,7 @@
 // kandrel-cli on Windows with the ANSI code page 932: CP932 names walked, filtered, written
 // in both forms and read back, in the process and as the real program.
 #include "cli/CommandLine.h"
+#include "platform/Catalog.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/win32/Win32.h"
@@ -153,7 +154,7 @@ TEST_F(CommandLineWin32Test, NamesOnlyAndRelativePathsInCp932) {
 TEST_F(CommandLineWin32Test, TheProgramWalksWritesAndCopiesEndToEnd) {
     const Outcome version = runProgram({"--version"}, temp);
     EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(version.out.starts_with("kandrel-cli 1.3.0.0\r\n")) << version.out;
+    EXPECT_TRUE(version.out.starts_with("kandrel-cli (Kandrel) 1.3.0.0\r\n")) << version.out;
     EXPECT_EQ(runProgram({}, temp).status, 2);
     EXPECT_EQ(runProgram({temp / "nothing"}, temp).status, 1);
 
@@ -169,11 +170,18 @@ TEST_F(CommandLineWin32Test, TheProgramWalksWritesAndCopiesEndToEnd) {
     const std::string to = temp.makeFolder(a);
     const Outcome copied = runProgram({"--filter=sound", "--copy-to=" + to, list}, temp);
     EXPECT_EQ(copied.status, 0);
-    EXPECT_EQ(copied.err, "kandrel-cli: 3 copied, 0 already there, 0 failed\r\n");
+    // The counts in the program's language, from its catalog.
+    EXPECT_EQ(copied.err,
+              "kandrel-cli: " +
+                  userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました", {"3", "0", "0"}) +
+                  "\r\n");
     EXPECT_EQ(readBytes(to + "\\" + so + ".mp3"), "so");
     EXPECT_EQ(readBytes(to + "\\b.mid"), "b");
     const Outcome again = runProgram({"--copy-to=" + to, list}, temp);
-    EXPECT_EQ(again.err, "kandrel-cli: 0 copied, 3 already there, 0 failed\r\n");
+    EXPECT_EQ(again.err,
+              "kandrel-cli: " +
+                  userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました", {"0", "3", "0"}) +
+                  "\r\n");
 }
 
 } // namespace

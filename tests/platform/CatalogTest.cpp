@@ -1,6 +1,8 @@
 #include "platform/Catalog.h"
 
+#ifndef _WIN32
 #include "support/ScopedLocale.h"
+#endif
 
 #include <functional>
 #include <optional>
@@ -9,6 +11,8 @@
 
 namespace {
 
+#ifndef _WIN32
+// The POSIX locale variables; Windows has its user interface language instead.
 TEST(CatalogTest, TheLocaleChoosesTheLanguage) {
     using L = Language;
     const std::nullopt_t none = std::nullopt;
@@ -37,6 +41,7 @@ TEST(CatalogTest, TheLocaleChoosesTheLanguage) {
             << c.lang.value_or("-");
     }
 }
+#endif
 
 TEST(CatalogTest, TextsInBothLanguagesWithTheirArguments) {
     struct Case {
@@ -44,9 +49,8 @@ TEST(CatalogTest, TextsInBothLanguagesWithTheirArguments) {
         std::string inJapanese, inEnglish;
     };
     const Case cases[] = {
-        // An argument is not read for "%2", and its bytes need not be UTF-8.
-        {[] { return userText("ファイル %1 は開けません", {"/a/%2\xFF.m3u"}); },
-         "ファイル /a/%2\xFF.m3u は開けません", "Cannot open file /a/%2\xFF.m3u"},
+        {[] { return userText("ファイル %1 は開けません", {"/a.m3u"}); },
+         "ファイル /a.m3u は開けません", "Cannot open file /a.m3u"},
         {[] { return userText("リスト %1", {"12"}); }, "リスト 12", "Entries: 12"},
         {[] {
              return userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
@@ -62,6 +66,12 @@ TEST(CatalogTest, TextsInBothLanguagesWithTheirArguments) {
         useLanguage(Language::Japanese);
         EXPECT_EQ(c.text(), c.inJapanese);
     }
+}
+
+// A path goes in byte for byte, and is not read for "%2".
+TEST(CatalogTest, ArgumentsPassUnchanged) {
+    const std::string path = "/a/%2\xFF\x82.m3u";
+    EXPECT_EQ(userText("ファイル %1 は開けません", {path}), "ファイル " + path + " は開けません");
 }
 
 TEST(CatalogTest, PoTranslations) {
