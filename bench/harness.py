@@ -159,6 +159,9 @@ def generated(folder, recipe, make):
 # The names of the walk tree: mixed-case extensions, Japanese, blanks, hidden files, files
 # without an extension, folders with a dot.
 SOUND = [".wav", ".mp3", ".mid", ".midi", ".wma"]
+# What the sound filter takes: also today's formats, some of which OTHER holds.
+SOUND_FILTER = {".wav", ".mp3", ".mid", ".midi", ".wma", ".flac", ".ogg", ".oga", ".opus",
+                ".m4a", ".aac", ".aif", ".aiff", ".ape", ".wv", ".dsf"}
 OTHER = [".txt", ".jpg", ".JPG", ".png", ".flac", ".ogg", ".m4a", ".cue", ".log", ".nfo",
          ".mp4", ".avi", ".pdf", ".tar.gz", ".m3u", ".bak", ".Jpeg", ".DOC"]
 WORDS = ["track", "song", "Live", "intro", "Remix", "demo", "take", "Side", "disc", "mix",
@@ -226,18 +229,18 @@ def walk_tree(base, files=200_000, folders=4_000, depth=6, seed=20240601):
             folder = rng.choice(made)[0]
             if i % 3 == 0:
                 extension = _mixed_case(rng.choice(SOUND), rng)
-                sound += 1
             elif rng.random() < 0.15:
                 extension = ""
             else:
                 extension = rng.choice(OTHER)
+            sound += extension.lower() in SOUND_FILTER
             name = _unique(_random_name(rng), extension, taken[folder])
             os.close(os.open(os.path.join(tree, folder, name),
                              os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o644))
         return [files, sound]
 
     path = os.path.join(base, f"tree-{files}")
-    recipe = f"walk tree 2: seed={seed} files={files} folders={folders} depth={depth}"
+    recipe = f"walk tree 3: seed={seed} files={files} folders={folders} depth={depth}"
     files, sound = generated(path, recipe, make)
     return Tree(path, files, sound)
 
