@@ -1,6 +1,5 @@
 #include "cli/CommandLine.h"
 
-#include "generated/Version.h"
 #include "platform/Catalog.h"
 #include "support/TempFolder.h"
 
@@ -180,7 +179,7 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {{t / "to/b.wav", "wave"}}},
         {"version",
          {"--version"},
-         {0, "kandrel-cli (Kandrel) " + std::string(kandrelVersion) + "\nファイルリスト作成\n",
+         {0, "kandrel-cli (Kandrel) " KANDREL_VERSION "\nファイルリスト作成\n",
           ""}},
         {"no path", {}, {2, "", usageError("パスが指定されていません")}},
         {"unknown filter", {"--filter=text", tree}, {2, "", usageError("不明なフィルタ 'text'")}},
@@ -363,7 +362,7 @@ TEST(CommandLineTest, EnglishUnderAnotherLocale) {
                   t / "tree/sub: not a regular file\nkandrel-cli: 1 copied, 1 already there, 2 "
                       "failed\n"}},
             {{"--version"},
-             {0, "kandrel-cli (Kandrel) " + std::string(kandrelVersion) + "\nFile list maker\n",
+             {0, "kandrel-cli (Kandrel) " KANDREL_VERSION "\nFile list maker\n",
               ""}},
         };
         for (const auto& [arguments, outcome] : cases) {
