@@ -1,6 +1,7 @@
 #include "list/ListEditor.h"
 
 #include "list/ListFile.h"
+#include "list/ListLine.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -27,8 +28,13 @@ std::string StripPath(std::string_view entry, std::string_view path, const CodeP
 std::vector<std::string> namesOnly(const StringList& entries, const PathSyntax& syntax) {
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(entries.count()));
-    for (const std::string& entry : entries.lines())
-        names.push_back(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
+    for (const std::string& entry : entries.lines()) {
+        // A comment or directive is no path: "#EXTINF:215,AC/DC - Live" keeps its slash.
+        if (listLineKind(entry, syntax) == ListLine::Comment)
+            names.push_back(entry);
+        else
+            names.push_back(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
+    }
     return names;
 }
 
@@ -98,9 +104,16 @@ void ListEditor::AddDropped(const std::vector<std::string>& items) {
             if (m3u)
                 ReadM3u(path, FLoadList, codePage);
             else
-                ReadLst(path, FLoadList);
-            for (const std::string& line : FLoadList.lines())
-                entries.append(line);
+                ReadLst(path, FLoadList, codePage);
+            // Players read a relative path against the list file's folder, whatever the
+            // current folder is; every other line stays as it was written.
+            const std::string listFolder(syntax_.pathPart(path));
+            for (const std::string& line : FLoadList.lines()) {
+                if (listLineKind(line, syntax_) == ListLine::Relative)
+                    entries.append(absolutePath(line, listFolder));
+                else
+                    entries.append(line);
+            }
         } else {
             entries.append(path);
         }

@@ -16,7 +16,8 @@
 std::string StripPath(std::string_view entry, std::string_view path,
                       const CodePage& codePage = systemCodePage());
 
-// Every entry stripped of its own path part: the lines "パス削除" writes.
+// Every entry stripped of its own path part, but for "#" lines, which stay whole: the lines
+// "パス削除" writes.
 std::vector<std::string> namesOnly(const StringList& entries,
                                    const PathSyntax& syntax = systemPathSyntax());
 
@@ -41,9 +42,10 @@ public:
     // The count label's text.
     std::string CountText() const;
 
-    // Takes in dropped paths in order: folders are walked, list files read and their lines
-    // appended, other paths appended as they are. Stops at the first list file that cannot
-    // be read, with what was appended before it kept.
+    // Takes in dropped paths (full paths) in order: folders are walked, list files read and
+    // their lines appended, other paths appended as they are. A relative path in a list file
+    // is made absolute against the list file's folder. Stops at the first list file that
+    // cannot be read, with what was appended before it kept.
     void AddDropped(const std::vector<std::string>& items);
 
     // Appends, depth first, every file below `dir` (which ends with a delimiter) that the

@@ -4,8 +4,12 @@
 #include "platform/Text.h"
 
 namespace {
+// The mark that the UTF-16 form is written with, and the two others that lists from
+// elsewhere start with.
 constexpr std::string_view byteOrderMark = "\xFF\xFE";
-}
+constexpr std::string_view bigEndianMark = "\xFE\xFF";
+constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+} // namespace
 
 std::string listFileBytes(std::string_view text, bool utf16, const CodePage& codePage) {
     if (!utf16)
@@ -13,16 +17,22 @@ std::string listFileBytes(std::string_view text, bool utf16, const CodePage& cod
     return std::string(byteOrderMark) + utf16ToLittleEndian(codePage.toUtf16(text));
 }
 
-std::vector<std::string> m3uLines(std::string bytes, const CodePage& codePage) {
-    // Either mark opens the UTF-16 form, which is read little-endian all the same; an odd
-    // last byte pairs with a zero.
-    const bool utf16 = bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
-                                             (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
-    if (!utf16)
+std::vector<std::string> listFileLines(std::string bytes, const CodePage& codePage) {
+    const auto startsWith = [&](std::string_view mark) { return bytes.starts_with(mark); };
+    if (startsWith(utf8Mark)) {
+        const std::string_view text = std::string_view(bytes).substr(utf8Mark.size());
+        if (codePage == CodePage::utf8())
+            return textToLines(text);
+        return textToLines(codePage.fromUtf16(CodePage::utf8().toUtf16(text)));
+    }
+    const bool littleEndian = startsWith(byteOrderMark);
+    if (!littleEndian && !startsWith(bigEndianMark))
         return textToLines(bytes);
+    // An odd last byte pairs with a zero.
     bytes.append(2, '\0');
-    return textToLines(
-        codePage.fromUtf16(utf16FromLittleEndian(std::string_view(bytes).substr(2))));
+    const std::string_view units = std::string_view(bytes).substr(2);
+    return textToLines(codePage.fromUtf16(littleEndian ? utf16FromLittleEndian(units)
+                                                       : utf16FromBigEndian(units)));
 }
 
 void WriteListFile(const std::string& path, std::string_view text, bool utf16,
@@ -61,9 +71,9 @@ void WriteListFile(const std::string& path, const std::vector<std::string>& line
 }
 
 void ReadM3u(const std::string& path, StringList& lines, const CodePage& codePage) {
-    lines.assign(m3uLines(readWholeFile(path), codePage));
+    lines.assign(listFileLines(readWholeFile(path), codePage));
 }
 
-void ReadLst(const std::string& path, StringList& lines) {
-    lines.assign(textToLines(readWholeFile(path)));
+void ReadLst(const std::string& path, StringList& lines, const CodePage& codePage) {
+    lines.assign(listFileLines(readWholeFile(path), codePage));
 }

@@ -154,17 +154,30 @@ std::string CodePage::fromUtf16(std::u16string_view text) const {
     return id_ == Id::Cp932 ? cp932FromUtf16(text) : utf16ToUtf8(text);
 }
 
-std::u16string utf16FromLittleEndian(std::string_view bytes) {
+namespace {
+
+std::u16string utf16FromBytes(std::string_view bytes, std::size_t highByte) {
     std::u16string result;
     result.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        const auto unit =
+            static_cast<char16_t>(static_cast<unsigned char>(bytes[i + 1 - highByte]) |
+                                  (static_cast<unsigned char>(bytes[i + highByte]) << 8));
         if (unit == 0)
             break;
         result += unit;
     }
     return result;
+}
+
+} // namespace
+
+std::u16string utf16FromLittleEndian(std::string_view bytes) {
+    return utf16FromBytes(bytes, 1);
+}
+
+std::u16string utf16FromBigEndian(std::string_view bytes) {
+    return utf16FromBytes(bytes, 0);
 }
 
 std::string utf16ToLittleEndian(std::u16string_view text) {

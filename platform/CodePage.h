@@ -53,8 +53,10 @@ CodePage systemCodePage();
 // one code point, a lone surrogate stands for itself.
 char32_t nextCodePoint(std::u16string_view text, std::size_t& pos);
 
-// A UTF-16 text kept in a buffer of little-endian code units ends at its first zero unit.
+// A UTF-16 text kept in a buffer of code units, little- or big-endian, ends at its first
+// zero unit.
 std::u16string utf16FromLittleEndian(std::string_view bytes);
+std::u16string utf16FromBigEndian(std::string_view bytes);
 std::string utf16ToLittleEndian(std::u16string_view text);
 
 // The two conversions that depend on the text services (ICU here).

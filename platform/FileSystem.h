@@ -11,7 +11,8 @@
 
 // The file system, with paths as the platform's byte strings.
 
-// The whole file. Throws EFOpenError when it cannot be opened for reading (a folder cannot),
+// The whole file. Throws EFOpenError when it cannot be opened for reading or is not a
+// regular file (a folder, a FIFO, a device), at once and without waiting for a writer;
 // EReadError when it cannot be read to the end.
 std::string readWholeFile(const std::string& path);
 

@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 
 std::string readWholeFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting, so that a FIFO with no writer cannot hang the open, and read
+    // only when it is a regular file: a FIFO or a device such as /dev/zero may never end.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info;
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError(path);
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));

@@ -206,7 +206,7 @@ TEST_F(TForm1Test, DroppingFilesFoldersAndListFiles) {
     ASSERT_TRUE(drop({temp / "music", list}));
     EXPECT_EQ(entries().size(), 6u);
     EXPECT_EQ(entries()[3], temp / "music/x.mid");
-    EXPECT_EQ(entries()[5], "two.mp3");
+    EXPECT_EQ(entries()[5], temp / "two.mp3");
     EXPECT_EQ(ui().masklist->toolTip(), "*.wav;*.mp3;*.mid;*.midi;*.wma");
     EXPECT_EQ(form->editor().FListPath, list);
     EXPECT_EQ(form->SaveDialog1.InitialDir, temp.path().substr(0, temp.path().rfind('/')));
@@ -377,7 +377,7 @@ TEST_F(TForm1CommandTest, SavingADroppedFolderProposesItsParentAndName) {
 }
 
 TEST_F(TForm1CommandTest, OverwritingAsksFirstAndNoOpensTheDialogAgain) {
-    const std::string party = temp.write("Lists/Party.m3u", "old\r\n");
+    const std::string party = temp.write("Lists/Party.m3u", "/old\r\n");
     ASSERT_TRUE(drop({party}));
     answerSaveDialogs({party, std::nullopt});
     answerQuestions({1});
@@ -391,13 +391,13 @@ TEST_F(TForm1CommandTest, OverwritingAsksFirstAndNoOpensTheDialogAgain) {
     EXPECT_EQ(questions[0].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
     EXPECT_EQ(questions[0].defaultButton, 0);
     EXPECT_EQ(questions[0].escapeButton, 1);
-    EXPECT_EQ(readBytes(party), "old\r\n");
+    EXPECT_EQ(readBytes(party), "/old\r\n");
 
     opened.clear();
     answerSaveDialogs({party});
     answerQuestions({0});
     click(ui().BitBtn6);
-    EXPECT_EQ(readBytes(party), "old\r\n"); // the list read from it, written back
+    EXPECT_EQ(readBytes(party), "/old\r\n"); // the list read from it, written back
 }
 
 TEST_F(TForm1CommandTest, SavingAnEmptyListInBothForms) {

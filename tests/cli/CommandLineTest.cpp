@@ -63,7 +63,7 @@ TEST_F(CommandLineRunTest, ReadsAListBackAndWritesItAgain) {
     const std::string list = temp.write("in.m3u", "#EXTM3U\r\nrel/a.mp3\n\xFF\r\n");
     const std::string copy = temp / "copy.m3u";
     EXPECT_EQ(run({list, "-o", copy}).status, 0);
-    EXPECT_EQ(readBytes(copy), "#EXTM3U\r\nrel/a.mp3\r\n\xFF\r\n");
+    EXPECT_EQ(readBytes(copy), "#EXTM3U\r\n" + temp / "rel/a.mp3\r\n" + temp / "\xFF\r\n");
 }
 
 TEST_F(CommandLineRunTest, FailuresWriteNothing) {

@@ -136,8 +136,47 @@ TEST_F(ListEditorTest, DroppedPathsAreTakenInByKind) {
     temp.write("folder.m3u/inside.mp3");
 
     drop({single, noExtension, folder, listFile, lstFile, single, listFolder}, imageFiles);
-    EXPECT_EQ(entries(), (Lines{single, noExtension, "x.mp3", "", "y.wav", "z.mid", single}));
+    EXPECT_EQ(entries(), (Lines{single, noExtension, temp / "x.mp3", "", temp / "y.wav",
+                                temp / "z.mid", single}));
     EXPECT_EQ(editor.FListPath, listFolder);
+}
+
+TEST_F(ListEditorTest, RelativeEntriesOfAListFileAreTakenFromItsFolder) {
+    struct Case {
+        std::string line, entry;
+    };
+    const std::string lists = temp.makeFolder("lists");
+    const Case cases[] = {
+        {"song.mp3", lists + "/song.mp3"},
+        {"sub/b.mp3", lists + "/sub/b.mp3"},
+        {"./c.mp3", lists + "/c.mp3"},
+        {"../up.mp3", lists + "/../up.mp3"},
+        {"Music\\d.mp3", lists + "/Music\\d.mp3"},
+        {" lead.mp3", lists + "/ lead.mp3"},
+        // Everything else stays exactly as written.
+        {"", ""},
+        {"  \t", "  \t"},
+        {"#EXTM3U", "#EXTM3U"},
+        {"\t#EXTINF:215,AC/DC - Live", "\t#EXTINF:215,AC/DC - Live"},
+        {"http://radio.example/stream", "http://radio.example/stream"},
+        {"/abs/e.mp3", "/abs/e.mp3"},
+        {"C:\\Music\\f.mp3", "C:\\Music\\f.mp3"},
+        {"c:/Music/g.mp3", "c:/Music/g.mp3"},
+        {"\\\\server\\h.mp3", "\\\\server\\h.mp3"},
+    };
+    std::string text;
+    Lines expected;
+    for (const Case& c : cases) {
+        text += c.line + "\r\n";
+        expected.push_back(c.entry);
+    }
+    // Wherever the current folder is, and from either kind of list file.
+    const std::string m3u = temp.write("lists/party.m3u", text);
+    const std::string lst = temp.write("lists/party.lst", text);
+    drop({m3u, lst});
+    Lines twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(entries(), twice);
 }
 
 TEST_F(ListEditorTest, AnUnreadableListFileStopsTheDrop) {
@@ -299,15 +338,17 @@ TEST_F(EditingTest, SavePresets) {
 }
 
 TEST_F(EditingTest, SavingNamesOnlyStripsTheFileAndKeepsTheList) {
-    const Lines full = {"/Music/A/a.mp3", "/music/b.MP3", "bare.wav", "/x/Music/A/c.mp3"};
+    const Lines full = {"#EXTM3U",      "/Music/A/a.mp3", "\t#EXTINF:215,AC/DC - Live",
+                        "/music/b.MP3", "bare.wav",       "/x/Music/A/c.mp3"};
     fill(full);
     const std::string out = temp / "names.m3u";
     editor.SaveList(out, true, false);
-    EXPECT_EQ(readBytes(out), "a.mp3\r\nb.MP3\r\nbare.wav\r\nc.mp3\r\n");
+    EXPECT_EQ(readBytes(out), "#EXTM3U\r\na.mp3\r\n\t#EXTINF:215,AC/DC - Live\r\nb.MP3\r\nbare."
+                              "wav\r\nc.mp3\r\n");
     EXPECT_EQ(entries(), full);
     EXPECT_EQ(editor.FListPath, out);
     editor.SaveList(out, false, true);
-    EXPECT_EQ(readBytes(out).substr(0, 6), std::string("\xFF\xFE/\0M\0", 6));
+    EXPECT_EQ(readBytes(out).substr(0, 6), std::string("\xFF\xFE#\0E\0", 6));
 }
 
 TEST(StripPathTest, RemovesEveryOccurrenceIgnoringCase) {

@@ -40,7 +40,7 @@ TEST(ListFileTest, WritesBothForms) {
     }
 }
 
-TEST(ListFileTest, ReadsM3uInEitherForm) {
+TEST(ListFileTest, ReadsListFilesInAnyFormByTheirMark) {
     struct Case {
         std::string bytes;
         Lines lines;
@@ -56,9 +56,6 @@ TEST(ListFileTest, ReadsM3uInEitherForm) {
         {"\xFF\xFE"
          "a\0\r\0\n\0\xF2\x66\n\0"s,
          {"a", "曲"}},
-        {"\xFE\xFF"
-         "a\0\r\0b\0"s,
-         {"a", "b"}}, // read little-endian after this mark too
         {"\xFF\xFE"
          "a\0\0\0b\0"s,
          {"a"}}, // a zero unit ends the text
@@ -70,27 +67,41 @@ TEST(ListFileTest, ReadsM3uInEitherForm) {
          "\x00\xD8"
          "a\0"s,
          {"?a"}}, // a lone surrogate
+        {"\xFE\xFF"
+         "\0a\0\r\x66\xF2"s,
+         {"a", "曲"}}, // big-endian
+        {"\xFE\xFF"
+         "\0a\0\0\0b"s,
+         {"a"}},
+        {"\xFE\xFF"
+         "\0a\0"s,
+         {"a"}}, // an odd last byte pairs with a zero: a zero unit
+        {"\xEF\xBB\xBF"
+         "/曲.mp3\r\n/b.wav"s,
+         {"/曲.mp3", "/b.wav"}}, // the UTF-8 mark is no part of the first entry
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB"
+         "a",
+         {"\xEF\xBB"
+          "a"}}, // no mark: the bytes as they are
+        {"a\xFF\xFE", {"a\xFF\xFE"}},
     };
     TempFolder temp;
     for (const Case& c : cases) {
-        StringList lines;
-        lines.append("old");
-        ReadM3u(temp.write("in.m3u", c.bytes), lines, utf8);
-        EXPECT_EQ(lines.lines(), c.lines) << testing::PrintToString(c.bytes);
+        for (const auto read : {ReadM3u, ReadLst}) {
+            StringList lines;
+            lines.append("old");
+            read(temp.write("in.list", c.bytes), lines, utf8);
+            EXPECT_EQ(lines.lines(), c.lines) << testing::PrintToString(c.bytes);
+        }
     }
 }
 
-TEST(ListFileTest, ReadsLstAlwaysInTheCodePage) {
+TEST(ListFileTest, AUtf8ListIsConvertedToTheCodePage) {
     TempFolder temp;
-    StringList lines;
-    ReadLst(temp.write("in.lst", "a\r\n\xFF\r\n"), lines);
-    EXPECT_EQ(lines.lines(), (Lines{"a", "\xFF"}));
-    // A UTF-16 .lst file ends at its first zero byte.
-    ReadLst(temp.write("wide.lst", "\xFF\xFE"
-                                   "a\0b\0"s),
-            lines);
-    EXPECT_EQ(lines.lines(), (Lines{"\xFF\xFE"
-                                    "a"}));
+    StringList lines(CodePage::cp932());
+    ReadLst(temp.write("in.lst", "\xEF\xBB\xBF\xE6\x9B\xB2.mp3\r\n"), lines, CodePage::cp932());
+    EXPECT_EQ(lines.lines(), Lines{"\x8B\xC8.mp3"});
 }
 
 TEST(ListFileTest, WhatIsWrittenReadsBack) {

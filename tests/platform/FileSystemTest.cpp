@@ -5,7 +5,11 @@
 #include "support/TempFolder.h"
 
 #include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -55,17 +59,40 @@ TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothing) {
     EXPECT_TRUE(runAsUnprivilegedUser([&] { return !listFolder(locked); }));
 }
 
+// Runs `body` in a child process that a few seconds or a few hundred MiB end, so that a
+// read that would wait or grow for ever fails the test instead of hanging it.
+bool endsInTime(const std::function<bool()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit memory{512 << 20, 512 << 20};
+        ::setrlimit(RLIMIT_AS, &memory);
+        ::alarm(10);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(FileSystemTest, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     TempFolder temp;
     const std::string bytes("a\0b\r\n\xFF", 6);
     EXPECT_EQ(readWholeFile(temp.write("f.m3u", bytes)), bytes);
-    for (const std::string& path : {temp / "missing.m3u", temp.path()}) {
-        try {
-            readWholeFile(path);
-            ADD_FAILURE() << "no error for " << path;
-        } catch (const EFOpenError& error) {
-            EXPECT_EQ(std::string(error.what()), "ファイル " + path + " は開けません");
-        }
+    EXPECT_EQ(readWholeFile(temp.makeLink("link.m3u", temp / "f.m3u")), bytes);
+
+    const std::string fifo = temp / "fifo.m3u"; // no writer will ever come
+    ::mkfifo(fifo.c_str(), 0644);
+    for (const std::string& path :
+         {temp / "missing.m3u", temp.path(), fifo, temp.makeLink("zero.m3u", "/dev/zero"),
+          std::string("/dev/null")}) {
+        EXPECT_TRUE(endsInTime([&] {
+            try {
+                readWholeFile(path);
+            } catch (const EFOpenError& error) {
+                return std::string(error.what()) == "ファイル " + path + " は開けません";
+            }
+            return false;
+        })) << path;
     }
 }
 
