@@ -165,6 +165,11 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     const std::string here = currentFolder();
     std::vector<std::string> paths;
     for (const std::string& path : options.paths) {
+        if (here.empty() && !isAbsolutePath(path)) {
+            err << "kandrel-cli: cannot make " << path
+                << " absolute: the current folder cannot be found\n";
+            return 1;
+        }
         paths.push_back(absolutePath(path, here));
         if (!pathExists(paths.back())) {
             err << "kandrel-cli: " << path << ": no such file or folder\n";
@@ -175,6 +180,13 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     PlainEntryList entries;
     entries.items().setSorted(options.sort);
     ListEditor editor(entries);
+    // As find does: each folder that cannot be read is named, the rest of the list is
+    // written, and the exit status tells that something was left out.
+    bool folderUnread = false;
+    editor.setUnreadableFolderReport([&](const std::string& folder, const std::error_code& cause) {
+        err << "kandrel-cli: " << folder << ": " << cause.message() << '\n';
+        folderUnread = true;
+    });
     try {
         editor.RefreshFilter(options.filterIndex, filterNames[options.filterIndex]);
         editor.AddDropped(paths);
@@ -196,7 +208,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     // Files already there are no failures: a second run into the same folder that finds
     // everything there is a success.
-    if (options.copyTo && !copyListed(entries.items(), *options.copyTo, showProgress, err))
-        return 1;
-    return 0;
+    const bool copied = !options.copyTo || copyListed(entries.items(), *options.copyTo,
+                                                       showProgress, err);
+    return copied && !folderUnread ? 0 : 1;
 }

@@ -181,8 +181,14 @@ bool ListEditor::isInsideWalk(const FolderId& folder) const {
 
 void ListEditor::AddFolder(const std::string& dir) {
     BusyScope busy(busyIndicator_);
-    std::optional<FolderListing> listing = listFolder(dir);
-    if (!listing || isInsideWalk(listing->id))
+    std::error_code cause;
+    std::optional<FolderListing> listing = listFolder(dir, &cause);
+    if (!listing) {
+        if (unreadableFolderReport_)
+            unreadableFolderReport_(std::string(syntax_.directory(dir)), cause);
+        return;
+    }
+    if (isInsideWalk(listing->id))
         return;
     walkPath_.push_back(listing->id);
     StringList& entries = entries_.items();

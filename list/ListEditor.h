@@ -6,9 +6,11 @@
 #include "platform/PathSyntax.h"
 #include "platform/StringList.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // `entry` with every occurrence of `path` removed, matched without regard to case: with
@@ -31,6 +33,15 @@ public:
     // Shown while a folder is walked.
     void setBusyIndicator(BusyIndicator* indicator) { busyIndicator_ = indicator; }
 
+    // Told of each folder that a walk cannot read, with the cause, in the order of the walk
+    // and on the thread that runs the intake. The walk goes on without it; nobody need
+    // listen (the window does not).
+    using UnreadableFolderReport =
+        std::function<void(const std::string& folder, const std::error_code& cause)>;
+    void setUnreadableFolderReport(UnreadableFolderReport report) {
+        unreadableFolderReport_ = std::move(report);
+    }
+
     // Fixes the filter from the filter box's selected index (-1 for none) and edit text at
     // the start of a drop. Gives back the hint that the box is to show, or none when its
     // hint is to stay.
@@ -49,8 +60,8 @@ public:
     void AddDropped(const std::vector<std::string>& items);
 
     // Appends, depth first, every file below `dir` (which ends with a delimiter) that the
-    // filter lets through. A folder that cannot be listed, or that the walk is already
-    // inside, adds nothing.
+    // filter lets through. A folder that cannot be listed (it is reported), or that the walk
+    // is already inside, adds nothing.
     void AddFolder(const std::string& dir);
 
     // The editing commands, on the selected entry or the whole list.
@@ -91,6 +102,7 @@ private:
     EntryList& entries_;
     PathSyntax syntax_;
     BusyIndicator* busyIndicator_ = nullptr;
+    UnreadableFolderReport unreadableFolderReport_;
     // The folders that the walk is inside, outermost first.
     std::vector<FolderId> walkPath_;
 };

@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // The file system, with paths as the platform's byte strings.
@@ -44,8 +45,8 @@ private:
     int fd_ = -1;
 };
 
-// The process's current folder, and a change of it; false when the folder cannot be
-// entered.
+// The process's current folder, empty when it cannot be found (it was removed, or a folder
+// above it cannot be read); and a change of it, false when the folder cannot be entered.
 std::string currentFolder();
 bool setCurrentFolder(const std::string& path);
 
@@ -57,6 +58,9 @@ bool pathExists(const std::string& path);
 // What an item on disk is, as the shell tells it by its icon (a link is followed).
 enum class ItemKind { Missing, Folder, Program, File };
 ItemKind itemKind(const std::string& path);
+
+// Whether `path` starts from a root, so that no current folder is needed to find it.
+bool isAbsolutePath(std::string_view path);
 
 // `path` made absolute against `currentFolder` without resolving links: "." elements and
 // repeated or final delimiters are dropped, ".." stays (on Windows it goes with the element
@@ -129,8 +133,9 @@ struct FolderListing {
     std::vector<FolderEntry> entries;
 };
 
-// The folder's entries, or nothing when it cannot be listed.
-std::optional<FolderListing> listFolder(const std::string& path);
+// The folder's entries, or nothing when it cannot be listed (opened, or read to the end);
+// then `cause`, when given, says why.
+std::optional<FolderListing> listFolder(const std::string& path, std::error_code* cause = nullptr);
 
 // The order of a folder listing. Only bytes that start a character are letters: a CP932
 // second byte may look like one ("ア" is 83 41).

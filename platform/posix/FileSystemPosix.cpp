@@ -34,7 +34,7 @@ std::string currentFolder() {
     std::string folder(PATH_MAX, '\0');
     while (!::getcwd(folder.data(), folder.size())) {
         if (errno != ERANGE)
-            return "/";
+            return {};
         folder.resize(folder.size() * 2);
     }
     folder.resize(std::char_traits<char>::length(folder.c_str()));
@@ -71,8 +71,12 @@ ItemKind itemKind(const std::string& path) {
     return ItemKind::File;
 }
 
+bool isAbsolutePath(std::string_view path) {
+    return path.starts_with('/');
+}
+
 std::string absolutePath(const std::string& path, const std::string& currentFolder) {
-    const std::string full = path.starts_with('/') ? path : currentFolder + "/" + path;
+    const std::string full = isAbsolutePath(path) ? path : currentFolder + "/" + path;
     std::string result;
     std::size_t pos = 0;
     while (pos < full.size()) {
@@ -87,17 +91,26 @@ std::string absolutePath(const std::string& path, const std::string& currentFold
     return result.empty() ? "/" : result;
 }
 
-std::optional<FolderListing> listFolder(const std::string& path) {
+std::optional<FolderListing> listFolder(const std::string& path, std::error_code* cause) {
+    const auto failed = [cause] {
+        if (cause)
+            *cause = std::error_code(errno, std::generic_category());
+        return std::nullopt;
+    };
     DIR* folder = ::opendir(path.c_str());
     if (!folder)
-        return std::nullopt;
+        return failed();
     FolderListing listing;
     struct stat info;
     const int fd = ::dirfd(folder);
     if (::fstat(fd, &info) == 0)
         listing.id = {static_cast<std::uint64_t>(info.st_dev),
                       static_cast<std::uint64_t>(info.st_ino)};
-    while (const dirent* entry = ::readdir(folder)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry)
+            break;
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -105,6 +118,13 @@ std::optional<FolderListing> listFolder(const std::string& path) {
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
             folderEntry = ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
         listing.entries.push_back({std::string(name), folderEntry});
+    }
+    // A listing cut short by an error would put only some of the entries in order.
+    if (errno != 0) {
+        const int error = errno;
+        ::closedir(folder);
+        errno = error;
+        return failed();
     }
     ::closedir(folder);
     const CodePage codePage = systemCodePage();

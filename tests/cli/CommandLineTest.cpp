@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -167,11 +168,24 @@ TEST_F(CommandLineRunTest, EachFailureIsNamedWithItsCauseAndTheRunFails) {
               1);
 }
 
+TEST_F(CommandLineRunTest, UnreadableFoldersAreNamedAndTheRestIsWritten) {
+    ::chmod(temp.path().c_str(), 0755);
+    ::chmod((temp / "tree/sub").c_str(), 0);
+    const std::string tree = temp / "tree";
+    EXPECT_TRUE(runAsUnprivilegedUser([&] {
+        const Outcome result = run({"--filter=sound", tree});
+        return result.status == 1 && result.out == tree + "/A.MP3\n" + tree + "/b.wav\n" &&
+               result.err == "kandrel-cli: " + tree + "/sub: Permission denied\n";
+    }));
+}
+
 // The real program: arguments, standard output and exit status as a shell sees them, and
-// standard error when `errorFile` is given for it.
-Outcome runProgram(const std::string& arguments, const std::string& errorFile = "/dev/null") {
+// standard error when `errorFile` is given for it. `setUp` is shell commands run before it,
+// ending in "&&".
+Outcome runProgram(const std::string& arguments, const std::string& errorFile = "/dev/null",
+                   const std::string& setUp = "") {
     const std::string command =
-        std::string(KANDREL_CLI) + " " + arguments + " 2>'" + errorFile + "'";
+        setUp + std::string(KANDREL_CLI) + " " + arguments + " 2>'" + errorFile + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     std::array<char, 4096> buffer;
@@ -193,6 +207,23 @@ TEST_F(CommandLineRunTest, TheProgramEndToEnd) {
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, temp / "tree/A.MP3\n" + temp.path() + "/tree/b.wav\n" + temp.path() +
                               "/tree/sub/\xFF.mid\n");
+}
+
+TEST_F(CommandLineRunTest, RelativePathsNeedACurrentFolder) {
+    const std::string gone = temp / "gone";
+    const std::string errors = temp / "errors";
+    const std::string removeCurrentFolder =
+        "mkdir '" + gone + "' && cd '" + gone + "' && rmdir '" + gone + "' && ";
+    const Outcome relative = runProgram("--filter=sound tree", errors, removeCurrentFolder);
+    EXPECT_EQ(relative.status, 1);
+    EXPECT_EQ(relative.out, "");
+    EXPECT_EQ(relative.err,
+              "kandrel-cli: cannot make tree absolute: the current folder cannot be found\n");
+
+    const Outcome absolute =
+        runProgram("--filter=sound '" + temp / "tree/sub" + "'", errors, removeCurrentFolder);
+    EXPECT_EQ(absolute.status, 0);
+    EXPECT_EQ(absolute.out, temp / "tree/sub/\xFF.mid\n");
 }
 
 TEST_F(CommandLineRunTest, TheProgramCopiesEndToEnd) {

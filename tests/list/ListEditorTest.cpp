@@ -206,17 +206,32 @@ TEST_F(ListEditorTest, LinkLoopsEndAndLinkedFoldersAreWalked) {
               (Lines{temp / "top/a.mp3", temp / "top/other/b.mp3", temp / "top/up/other/b.mp3"}));
 }
 
-TEST_F(ListEditorTest, UnreadableFoldersAreSkippedSilently) {
+TEST_F(ListEditorTest, UnreadableFoldersAreSkippedAndReportedInWalkOrder) {
     ::chmod(temp.path().c_str(), 0755);
     temp.write("top/a/1.mp3");
     temp.write("top/b/2.mp3");
     temp.write("top/c/3.mp3");
-    ::chmod((temp / "top/b").c_str(), 0);
-    const bool walked = runAsUnprivilegedUser([&] {
-        drop({temp / "top"});
+    temp.write("top/d/4.mp3");
+    temp.write("locked/5.mp3");
+    for (const char* folder : {"top/b", "top/d", "locked"})
+        ::chmod((temp / folder).c_str(), 0);
+    const auto walk = [&] {
+        drop({temp / "top", temp / "locked"});
         return entries() == Lines{temp / "top/a/1.mp3", temp / "top/c/3.mp3"};
-    });
-    EXPECT_TRUE(walked);
+    };
+    EXPECT_TRUE(runAsUnprivilegedUser(walk)) << "without a report";
+
+    EXPECT_TRUE(runAsUnprivilegedUser([&] {
+        std::vector<std::pair<std::string, std::error_code>> reported;
+        editor.setUnreadableFolderReport(
+            [&](const std::string& folder, const std::error_code& cause) {
+                reported.emplace_back(folder, cause);
+            });
+        const std::error_code denied = std::make_error_code(std::errc::permission_denied);
+        return walk() && reported == decltype(reported){{temp / "top/b", denied},
+                                                        {temp / "top/d", denied},
+                                                        {temp / "locked", denied}};
+    }));
 }
 
 TEST_F(ListEditorTest, NamesThatAreNotUtf8AreKeptByteForByte) {

@@ -48,15 +48,21 @@ TEST(FileSystemTest, FolderIdentityIsTheSameThroughALink) {
     EXPECT_FALSE(listFolder(temp / "real")->id == listFolder(temp.path())->id);
 }
 
-TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothing) {
+TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothingAndTheCause) {
     TempFolder temp;
     const std::string file = temp.write("file");
-    EXPECT_FALSE(listFolder(temp / "missing"));
-    EXPECT_FALSE(listFolder(file));
+    std::error_code cause;
+    EXPECT_FALSE(listFolder(temp / "missing", &cause));
+    EXPECT_EQ(cause, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(listFolder(file, &cause));
+    EXPECT_EQ(cause, std::errc::not_a_directory);
     ::chmod(temp.path().c_str(), 0755);
     const std::string locked = temp.makeFolder("locked");
     ::chmod(locked.c_str(), 0);
-    EXPECT_TRUE(runAsUnprivilegedUser([&] { return !listFolder(locked); }));
+    EXPECT_TRUE(runAsUnprivilegedUser([&] {
+        std::error_code denied;
+        return !listFolder(locked, &denied) && denied == std::errc::permission_denied;
+    }));
 }
 
 // Runs `body` in a child process that a few seconds or a few hundred MiB end, so that a
