@@ -110,6 +110,35 @@ void writeEntries(const std::vector<std::string>& entries, std::ostream& out) {
     out.flush();
 }
 
+// An entry on one line of a message: control characters and bytes that are not UTF-8 are
+// written as escapes (\n, \r, \xFF).
+std::string oneLine(std::string_view entry) {
+    const CodePage codePage = systemCodePage();
+    std::string line;
+    for (std::size_t pos = 0; pos < entry.size();) {
+        const std::size_t length = codePage.charLength(entry, pos);
+        const auto byte = static_cast<unsigned char>(entry[pos]);
+        if (byte == '\n') {
+            line += "\\n";
+        } else if (byte == '\r') {
+            line += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F ||
+                   !codePage.isWellFormed(entry.substr(pos, length))) {
+            constexpr std::string_view digits = "0123456789ABCDEF";
+            line += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
+        } else {
+            line += entry.substr(pos, length);
+        }
+        pos += length;
+    }
+    return line;
+}
+
+std::string_view leftOutCause(LeftOut reason) {
+    return reason == LeftOut::LineBreak ? "it holds a line break"
+                                        : "it is not UTF-8, which UTF-16 cannot hold";
+}
+
 // Copies the listed files, naming each failure with its cause as it happens, and the
 // counts at the end. The progress line rewrites itself, so it is shown only on a terminal,
 // and a failure's line takes its place. Gives whether nothing failed.
@@ -187,17 +216,20 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         err << "kandrel-cli: " << folder << ": " << cause.message() << '\n';
         folderUnread = true;
     });
+    bool entriesLeftOut = false;
     try {
         editor.RefreshFilter(options.filterIndex, filterNames[options.filterIndex]);
         editor.AddDropped(paths);
-        const std::vector<std::string> names =
-            options.namesOnly ? namesOnly(entries.items()) : std::vector<std::string>();
-        const std::vector<std::string>& listed =
-            options.namesOnly ? names : entries.items().lines();
-        if (options.output)
-            WriteListFile(*options.output, listed, options.utf16);
-        else if (!options.copyTo)
-            writeEntries(listed, out);
+        if (options.output) {
+            const auto leftOut = editor.SaveList(*options.output, options.namesOnly, options.utf16);
+            for (const ListEditor::LeftOutEntry& entry : leftOut)
+                err << "kandrel-cli: " << oneLine(entry.entry) << ": left out of "
+                    << *options.output << ": " << leftOutCause(entry.reason) << '\n';
+            entriesLeftOut = !leftOut.empty();
+        } else if (!options.copyTo) {
+            writeEntries(options.namesOnly ? namesOnly(entries.items()) : entries.items().lines(),
+                         out);
+        }
     } catch (const EStreamError& error) {
         err << "kandrel-cli: " << error.what() << '\n';
         return 1;
@@ -210,5 +242,5 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     // everything there is a success.
     const bool copied = !options.copyTo || copyListed(entries.items(), *options.copyTo,
                                                        showProgress, err);
-    return copied && !folderUnread ? 0 : 1;
+    return copied && !folderUnread && !entriesLeftOut ? 0 : 1;
 }

@@ -2,9 +2,16 @@
 #include "platform/Console.h"
 
 #include <iostream>
+#include <new>
 
 int main(int argc, char* argv[]) {
     std::ios::sync_with_stdio(false);
-    return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                          isTerminal(StandardStream::Error));
+    try {
+        return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                              isTerminal(StandardStream::Error));
+    } catch (const std::bad_alloc&) {
+        // A list larger than memory, or a limit set on it: a message, not an abort.
+        std::cerr << "kandrel-cli: out of memory\n";
+        return 1;
+    }
 }

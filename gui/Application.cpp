@@ -5,6 +5,7 @@
 #include "platform/CodePage.h"
 
 #include <exception>
+#include <new>
 
 namespace {
 QString& applicationTitle() {
@@ -49,11 +50,18 @@ void Application::reportError(const std::string& message) {
     MessageBoxes::show(activeWindow(), request);
 }
 
+void Application::reportError(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        reportError("メモリが不足しています");
+    else
+        reportError(std::string(error.what()));
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        reportError(error.what());
+        reportError(error);
     }
     return false;
 }

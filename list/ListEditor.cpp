@@ -1,6 +1,5 @@
 #include "list/ListEditor.h"
 
-#include "list/ListFile.h"
 #include "list/ListLine.h"
 #include "platform/Text.h"
 
@@ -166,13 +165,18 @@ ListEditor::SavePlace ListEditor::SavePreset() const {
     return place;
 }
 
-void ListEditor::SaveList(const std::string& path, bool stripPaths, bool utf16) {
-    const StringList& entries = entries_.items();
-    if (stripPaths)
-        WriteListFile(path, namesOnly(entries, syntax_), utf16, syntax_.codePage());
-    else
-        WriteListFile(path, entries.lines(), utf16, syntax_.codePage());
+std::vector<ListEditor::LeftOutEntry> ListEditor::SaveList(const std::string& path, bool stripPaths,
+                                                           bool utf16) {
+    const std::vector<std::string>& entries = entries_.items().lines();
+    const std::vector<LeftOutLine> leftOut =
+        stripPaths
+            ? WriteListFile(path, namesOnly(entries_.items(), syntax_), utf16, syntax_.codePage())
+            : WriteListFile(path, entries, utf16, syntax_.codePage());
     FListPath = path;
+    std::vector<LeftOutEntry> leftOutEntries;
+    for (const LeftOutLine& line : leftOut)
+        leftOutEntries.push_back({entries[line.index], line.reason});
+    return leftOutEntries;
 }
 
 bool ListEditor::isInsideWalk(const FolderId& folder) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "list/ListFile.h"
 #include "platform/BusyIndicator.h"
 #include "platform/EntryList.h"
 #include "platform/FileSystem.h"
@@ -87,7 +88,13 @@ public:
     SavePlace SavePreset() const;
     // Writes the list to `path`, with the entries' paths stripped in the file when
     // `stripPaths`; the list keeps its full paths. The file becomes the list source path.
-    void SaveList(const std::string& path, bool stripPaths, bool utf16);
+    // Gives the entries that the form cannot hold exactly, which the file leaves out.
+    struct LeftOutEntry {
+        std::string entry;
+        LeftOut reason;
+        bool operator==(const LeftOutEntry&) const = default;
+    };
+    std::vector<LeftOutEntry> SaveList(const std::string& path, bool stripPaths, bool utf16);
 
     StringList FLoadList;
     StringList FMaskList;

@@ -35,23 +35,25 @@ std::vector<std::string> listFileLines(std::string bytes, const CodePage& codePa
                                                        : utf16FromBigEndian(units)));
 }
 
-void WriteListFile(const std::string& path, std::string_view text, bool utf16,
-                   const CodePage& codePage) {
-    if (utf16)
-        writeFileAtomically(path, listFileBytes(text, true, codePage));
-    else
-        writeFileAtomically(path, text);
+std::optional<LeftOut> leftOutOf(std::string_view line, bool utf16, const CodePage& codePage) {
+    if (line.find_first_of("\r\n") != std::string_view::npos)
+        return LeftOut::LineBreak;
+    if (utf16 && !codePage.isWellFormed(line))
+        return LeftOut::NotUtf16;
+    return std::nullopt;
 }
 
-void WriteListFile(const std::string& path, const std::vector<std::string>& lines, bool utf16,
-                   const CodePage& codePage) {
+std::vector<LeftOutLine> WriteListFile(const std::string& path,
+                                       const std::vector<std::string>& lines, bool utf16,
+                                       const CodePage& codePage) {
     // A piece ends after a CR LF, where a conversion of the whole text would start afresh
     // too, so the pieces convert to the same bytes as the whole. Small pieces keep their
     // buffers in the allocator's reuse rather than mapping fresh memory for each.
     constexpr std::size_t pieceSize = 1 << 16;
-    AtomicFileWriter file(path);
+    FileSaver file(path);
     if (utf16)
         file.write(byteOrderMark);
+    std::vector<LeftOutLine> leftOut;
     std::string piece;
     const auto writePiece = [&] {
         if (utf16)
@@ -60,14 +62,19 @@ void WriteListFile(const std::string& path, const std::vector<std::string>& line
             file.write(piece);
         piece.clear();
     };
-    for (const std::string& line : lines) {
-        piece += line;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto reason = leftOutOf(lines[i], utf16, codePage)) {
+            leftOut.push_back({i, *reason});
+            continue;
+        }
+        piece += lines[i];
         piece += "\r\n";
         if (piece.size() >= pieceSize)
             writePiece();
     }
     writePiece();
     file.commit();
+    return leftOut;
 }
 
 void ReadM3u(const std::string& path, StringList& lines, const CodePage& codePage) {

@@ -1,5 +1,6 @@
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -140,6 +141,23 @@ bool CodePage::startsCharacter(std::string_view text, std::size_t pos) const {
     if (id_ == Id::Cp932)
         return !isTrailByte(text, pos);
     return !isContinuation(static_cast<unsigned char>(text[pos]));
+}
+
+bool CodePage::isWellFormed(std::string_view text) const {
+    if (id_ == Id::Cp932) {
+        // Only malformed bytes come out as low surrogates: CP932 has nothing beyond U+FFFF.
+        const std::u16string units = cp932ToUtf16(text, true);
+        return std::none_of(units.begin(), units.end(),
+                            [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; });
+    }
+    for (std::size_t pos = 0; pos < text.size();) {
+        char32_t codePoint;
+        const std::size_t length = utf8SequenceLength(text, pos, codePoint);
+        if (length == 0)
+            return false;
+        pos += length;
+    }
+    return true;
 }
 
 std::u16string CodePage::toUtf16(std::string_view text) const {

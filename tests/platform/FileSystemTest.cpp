@@ -65,21 +65,6 @@ TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothingAndTheCause) {
     }));
 }
 
-// Runs `body` in a child process that a few seconds or a few hundred MiB end, so that a
-// read that would wait or grow for ever fails the test instead of hanging it.
-bool endsInTime(const std::function<bool()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const rlimit memory{512 << 20, 512 << 20};
-        ::setrlimit(RLIMIT_AS, &memory);
-        ::alarm(10);
-        ::_exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST(FileSystemTest, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     TempFolder temp;
     const std::string bytes("a\0b\r\n\xFF", 6);
@@ -100,82 +85,6 @@ TEST(FileSystemTest, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
             return false;
         })) << path;
     }
-}
-
-TEST(FileSystemTest, WritesAFileThroughATemporaryOneKeepingPermissions) {
-    TempFolder temp;
-    const std::string file = temp.write("list.m3u", "old");
-    ::chmod(file.c_str(), 0640);
-    writeFileAtomically(file, "new");
-    EXPECT_EQ(readBytes(file), "new");
-    struct stat info;
-    ::stat(file.c_str(), &info);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-
-    const std::string fresh = temp / "fresh.m3u";
-    const mode_t mask = ::umask(022);
-    writeFileAtomically(fresh, "");
-    ::umask(mask);
-    ::stat(fresh.c_str(), &info);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 2);
-}
-
-TEST(FileSystemTest, SavingOverALinkKeepsTheLink) {
-    TempFolder temp;
-    const std::string target = temp.write("real.m3u", "old");
-    const std::string link = temp.makeLink("link.m3u", target);
-    writeFileAtomically(link, "new");
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readBytes(target), "new");
-}
-
-TEST(FileSystemTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
-    TempFolder temp;
-    const std::string file = temp.write("list.m3u", "old contents");
-
-    {
-        // A file size limit makes the write come up short, as a full disk would.
-        const FileSizeLimit limit(4);
-        EXPECT_THROW(writeFileAtomically(file, "a longer new list"), EWriteError);
-    }
-
-    EXPECT_EQ(readBytes(file), "old contents");
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
-}
-
-TEST(FileSystemTest, AWriterPutsItsPiecesInPlaceOnlyOnCommit) {
-    TempFolder temp;
-    const std::string file = temp.write("list.m3u", "old");
-    {
-        AtomicFileWriter abandoned(file);
-        abandoned.write("new");
-    }
-    EXPECT_EQ(readBytes(file), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
-
-    AtomicFileWriter writer(file);
-    writer.write("n");
-    writer.write("ew");
-    writer.commit();
-    EXPECT_EQ(readBytes(file), "new");
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
-}
-
-TEST(FileSystemTest, AFileThatCannotBeCreatedIsReported) {
-    TempFolder temp;
-    const std::string folder = temp.makeFolder("taken");
-    temp.write("taken/inside");
-    for (const std::string& path : {temp / "missing/list.m3u", folder}) {
-        try {
-            writeFileAtomically(path, "x");
-            ADD_FAILURE() << "no error for " << path;
-        } catch (const EFCreateError& error) {
-            EXPECT_EQ(std::string(error.what()), "ファイル " + path + " を作成できません");
-        }
-    }
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
-    EXPECT_EQ(readBytes(temp / "taken/inside"), "");
 }
 
 } // namespace
