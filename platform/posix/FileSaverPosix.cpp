@@ -82,7 +82,7 @@ private:
 // A temporary name in `folder` that `make` made (it gives false, with errno, when it
 // cannot), guarded from the start. Nothing, with errno, when none could be made.
 std::unique_ptr<RemoveOnSignal> makeGuardedName(const std::string& folder,
-                                              const std::function<bool(const char*)>& make) {
+                                                const std::function<bool(const char*)>& make) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const EndingSignalsHeld held;
         std::string name = temporaryName(folder);
@@ -202,7 +202,10 @@ FileSaver::FileSaver(const std::string& path)
         throw EFCreateError(path);
     if (replaceable && named.st_dev == existing.st_dev && named.st_ino == existing.st_ino &&
         s.createReplacement(&existing)) {
-        s.inPlace = FileDescriptor(-1);
+        // Opened only to learn that a plain write could open it; a file system that fails
+        // even this close is not one to save to.
+        if (::close(s.inPlace.release()) != 0)
+            throw EFCreateError(path);
         return;
     }
     s.writeInPlace(existing);

@@ -168,6 +168,37 @@ TEST_F(CommandLineRunTest, EachFailureIsNamedWithItsCauseAndTheRunFails) {
               1);
 }
 
+TEST_F(CommandLineRunTest, EntriesThatTheFormCannotHoldAreLeftOutAndNamed) {
+    const std::string tree = temp / "tree";
+    temp.write("tree/two\nlines.wav");
+    const std::string out = temp / "out.m3u";
+    struct Case {
+        std::vector<std::string> options;
+        std::string err, bytes;
+    };
+    const std::string leftOut = "kandrel-cli: " + tree + "/two\\nlines.wav: left out of " + out +
+                                ": it holds a line break\n";
+    const std::string wide = tree + "/A.MP3\r\n" + tree + "/b.wav\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : wide)
+        utf16 += std::string{c, '\0'};
+    const Case cases[] = {
+        {{}, leftOut, wide + tree + "/sub/\xFF.mid\r\n"},
+        {{"--utf16"},
+         "kandrel-cli: " + tree + "/sub/\\xFF.mid: left out of " + out +
+             ": it is not UTF-8, which UTF-16 cannot hold\n" + leftOut,
+         utf16},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--filter=sound", tree, "-o", out});
+        const Outcome result = run(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(readBytes(out), c.bytes);
+    }
+}
+
 TEST_F(CommandLineRunTest, UnreadableFoldersAreNamedAndTheRestIsWritten) {
     ::chmod(temp.path().c_str(), 0755);
     ::chmod((temp / "tree/sub").c_str(), 0);
@@ -224,6 +255,22 @@ TEST_F(CommandLineRunTest, RelativePathsNeedACurrentFolder) {
         runProgram("--filter=sound '" + temp / "tree/sub" + "'", errors, removeCurrentFolder);
     EXPECT_EQ(absolute.status, 0);
     EXPECT_EQ(absolute.out, temp / "tree/sub/\xFF.mid\n");
+}
+
+TEST_F(CommandLineRunTest, TheProgramWritesThroughWhatIsNoFileAndSurvivesNoMemory) {
+    const std::string tree = "'" + temp / "tree" + "'";
+    const Outcome piped = runProgram("--filter=sound -o /dev/stdout " + tree);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out,
+              temp / "tree/A.MP3\r\n" + temp / "tree/b.wav\r\n" + temp / "tree/sub/\xFF.mid\r\n");
+
+    // A list larger than the memory that the program may have.
+    const std::string huge = temp.write("huge.m3u");
+    std::filesystem::resize_file(huge, 8ull << 30);
+    const std::string errors = temp / "errors";
+    const Outcome starved = runProgram("'" + huge + "'", errors, "ulimit -v 1000000 && ");
+    EXPECT_EQ(starved.status, 1);
+    EXPECT_EQ(starved.err, "kandrel-cli: out of memory\n");
 }
 
 TEST_F(CommandLineRunTest, TheProgramCopiesEndToEnd) {

@@ -1,9 +1,12 @@
 #include "platform/FileErrors.h"
 #include "platform/FileSystem.h"
+#include "support/FaultInjection.h"
 #include "support/FileSystemFaults.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -215,6 +218,27 @@ TEST(FileSaverTest, AFileThatAReplaceWouldChangeIsWrittenInPlace) {
     }
     EXPECT_EQ(readBytes(temp / "other-link.m3u"), "new");
     EXPECT_EQ(namesIn(open), std::vector<std::string>{"root's.m3u"});
+}
+
+TEST(FileSaverTest, ASignalDuringASaveLeavesTheOldFileAndNothingElse) {
+    TempFolder temp;
+    const std::string file = temp / "list.m3u";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        // Also where the save needs a temporary name from the start, as on FAT.
+        for (const bool unnamedFiles : {true, false}) {
+            temp.write("list.m3u", "old");
+            const FaultRun run = runWithFault({SAVE_THEN_SIGNAL, file, std::to_string(signal)},
+                                              {temp.path()}, 0, EIO, unnamedFiles);
+            const std::string at =
+                std::string(strsignal(signal)) + (unnamedFiles ? "" : ", without unnamed files");
+            EXPECT_EQ(run.exitStatus, -1) << at;
+            EXPECT_EQ(readBytes(file), "old") << at;
+            EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"list.m3u"}) << at;
+            if (!unnamedFiles) {
+                EXPECT_EQ(run.calls.back(), "unlink") << at << ": removed by the signal's handler";
+            }
+        }
+    }
 }
 
 TEST(FileSaverTest, TheLongestNameSaves) {
