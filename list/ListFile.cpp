@@ -3,12 +3,24 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
+#include <optional>
+
 namespace {
 // The mark that the UTF-16 form is written with, and the two others that lists from
 // elsewhere start with.
 constexpr std::string_view byteOrderMark = "\xFF\xFE";
 constexpr std::string_view bigEndianMark = "\xFE\xFF";
 constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+
+// Why `line` cannot be written in the form, or nothing when it can.
+std::optional<LeftOut> leftOutOf(std::string_view line, bool utf16, const CodePage& codePage) {
+    if (line.find_first_of("\r\n") != std::string_view::npos)
+        return LeftOut::LineBreak;
+    if (utf16 && !codePage.isWellFormed(line))
+        return LeftOut::NotUtf16;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string listFileBytes(std::string_view text, bool utf16, const CodePage& codePage) {
@@ -33,14 +45,6 @@ std::vector<std::string> listFileLines(std::string bytes, const CodePage& codePa
     const std::string_view units = std::string_view(bytes).substr(2);
     return textToLines(codePage.fromUtf16(littleEndian ? utf16FromLittleEndian(units)
                                                        : utf16FromBigEndian(units)));
-}
-
-std::optional<LeftOut> leftOutOf(std::string_view line, bool utf16, const CodePage& codePage) {
-    if (line.find_first_of("\r\n") != std::string_view::npos)
-        return LeftOut::LineBreak;
-    if (utf16 && !codePage.isWellFormed(line))
-        return LeftOut::NotUtf16;
-    return std::nullopt;
 }
 
 std::vector<LeftOutLine> WriteListFile(const std::string& path,

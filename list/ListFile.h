@@ -3,7 +3,6 @@
 #include "platform/CodePage.h"
 #include "platform/StringList.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +22,6 @@ struct LeftOutLine {
     LeftOut reason;
     bool operator==(const LeftOutLine&) const = default;
 };
-
-// Why `line` cannot be written in the form, or nothing when it can.
-std::optional<LeftOut> leftOutOf(std::string_view line, bool utf16, const CodePage& codePage);
 
 // Writes `lines` in place of the file (see FileSaver), each followed by CR LF, leaving out
 // those that the form cannot hold exactly; gives those, in order. The lines are never
