@@ -14,7 +14,8 @@ constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 
 // Why `line` cannot be written in the form, or nothing when it can.
 std::optional<LeftOut> leftOutOf(std::string_view line, bool utf16, const CodePage& codePage) {
-    if (line.find_first_of("\r\n") != std::string_view::npos)
+    // Two searches for one byte each are much faster than one for either of two.
+    if (line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos)
         return LeftOut::LineBreak;
     if (utf16 && !codePage.isWellFormed(line))
         return LeftOut::NotUtf16;
