@@ -56,9 +56,6 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// A FileSaver for bytes at hand.
-void saveFile(const std::string& path, std::string_view bytes);
-
 // The process's current folder, empty when it cannot be found (it was removed, or a folder
 // above it cannot be read); and a change of it, false when the folder cannot be entered.
 std::string currentFolder();

@@ -237,9 +237,3 @@ void FileSaver::commit() {
     // The name is the file's own now.
     s.temporaryName.reset();
 }
-
-void saveFile(const std::string& path, std::string_view bytes) {
-    FileSaver file(path);
-    file.write(bytes);
-    file.commit();
-}

@@ -29,6 +29,12 @@ struct stat statOf(const std::string& path) {
     return info;
 }
 
+void saveFile(const std::string& path, std::string_view bytes) {
+    FileSaver file(path);
+    file.write(bytes);
+    file.commit();
+}
+
 // The message of the EFCreateError that saving `bytes` to `path` throws, or "" when it
 // throws none.
 std::string createErrorOf(const std::string& path, std::string_view bytes = "new") {
