@@ -5,10 +5,7 @@
 #include "support/TempFolder.h"
 
 #include <filesystem>
-#include <functional>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
