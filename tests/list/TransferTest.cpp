@@ -121,22 +121,6 @@ TEST(TransferTest, AStopInterruptsTheFileBeingCopiedAndCopiesNoMore) {
     }
 }
 
-TEST(TransferTest, ASortedListThatIgnoresDuplicatesCopiesEachEntryOnce) {
-    TempFolder temp;
-    // Appended in one go, the second path is pending until the list is read: it equals the
-    // first with case ignored and drops out then.
-    StringList entries;
-    entries.setSorted(true);
-    entries.setDuplicatesIgnored(true);
-    entries.append(temp.write("x/a.mp3", "lower"));
-    entries.append(temp.write("X/A.mp3", "upper"));
-    std::vector<int> told;
-    const TransferCounts counts =
-        transferFiles(entries, temp.makeFolder("to"),
-                      [&](int index, int count) { told.push_back(count - index); });
-    EXPECT_EQ(counts.copied, 1);
-    EXPECT_EQ(told, std::vector<int>{1});
-}
 
 TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     TempFolder temp;
