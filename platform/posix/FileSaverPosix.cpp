@@ -5,19 +5,15 @@
 #include "platform/RemoveOnSignal.h"
 #include "platform/posix/FileDescriptor.h"
 
-#include <chrono>
-#include <csignal>
+#include <atomic>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <sys/stat.h>
 
 namespace {
 
-// Short, so that a temporary name fits wherever a name of any valid length does.
-constexpr std::string_view temporaryPrefix = ".kandrel-";
 constexpr int linkHops = 40; // the kernel's own limit
 
 // The name that `path`'s links end at: the file to replace or to create, so that the links
@@ -41,57 +37,26 @@ std::optional<std::string> finalName(const std::string& path) {
     return name; // a loop, which the open refuses
 }
 
+// With its final "/"; empty for the current folder.
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// A hidden name in `folder` that is unlikely to be taken (a taken one is tried again).
-std::string temporaryName(const std::string& folder) {
-    static std::mt19937_64 random(
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        (static_cast<std::uint64_t>(::getpid()) << 32));
-    static constexpr std::string_view letters =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = (folder == "." ? "" : folder) + std::string(temporaryPrefix);
-    std::uint64_t bits = random();
-    for (int i = 0; i < 6; ++i, bits /= letters.size())
-        name += letters[bits % letters.size()];
-    return name;
-}
-
-// Holds SIGINT, SIGTERM and SIGHUP back while a temporary name is made and guarded, so that
-// none of them can end the process between the two.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-            sigaddset(&ending, signal);
-        ::pthread_sigmask(SIG_BLOCK, &ending, &saved_);
-    }
-    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t saved_;
-};
-
-// A temporary name in `folder` that `make` made (it gives false, with errno, when it
-// cannot), guarded from the start. Nothing, with errno, when none could be made.
+// A short hidden name in `folder`, named as copies name theirs: the process number tells
+// whose it is. A taken one is tried again with the next.
 std::unique_ptr<RemoveOnSignal> makeGuardedName(const std::string& folder,
                                                 const std::function<bool(const char*)>& make) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const EndingSignalsHeld held;
-        std::string name = temporaryName(folder);
-        if (make(name.c_str()))
-            return std::make_unique<RemoveOnSignal>(std::move(name));
+    static std::atomic<unsigned> serial;
+    const std::string stem = folder + ".kandrel-" + std::to_string(::getpid()) + "-";
+    for (;;) {
+        // Guarded before it exists, so that no signal finds it made and unguarded.
+        auto name = std::make_unique<RemoveOnSignal>(stem + std::to_string(serial++));
+        if (make(name->path().c_str()))
+            return name;
         if (errno != EEXIST)
             return nullptr;
     }
-    return nullptr;
 }
 
 } // namespace
@@ -121,7 +86,8 @@ struct FileSaver::State {
 bool FileSaver::State::createReplacement(const struct stat* existing) {
     const std::string folder = folderOf(target);
     const mode_t mode = existing ? 0600 : 0666;
-    replacement = FileDescriptor(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    replacement = FileDescriptor(
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     // FAT and other file systems without unnamed files take a named one.
     if (replacement.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         temporaryName = makeGuardedName(folder, [&](const char* name) {
