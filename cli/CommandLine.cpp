@@ -212,8 +212,8 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     // As find does: each folder that cannot be read is named, the rest of the list is
     // written, and the exit status tells that something was left out.
     bool folderUnread = false;
-    editor.setUnreadableFolderReport([&](const std::string& folder, const std::error_code& cause) {
-        err << "kandrel-cli: " << folder << ": " << cause.message() << '\n';
+    editor.setUnreadableFolderReport([&](const std::string& folder, int osError) {
+        err << "kandrel-cli: " << folder << ": " << osErrorText(osError) << '\n';
         folderUnread = true;
     });
     bool entriesLeftOut = false;
@@ -240,7 +240,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     // Files already there are no failures: a second run into the same folder that finds
     // everything there is a success.
-    const bool copied = !options.copyTo || copyListed(entries.items(), *options.copyTo,
-                                                       showProgress, err);
+    const bool copied =
+        !options.copyTo || copyListed(entries.items(), *options.copyTo, showProgress, err);
     return copied && !folderUnread && !entriesLeftOut ? 0 : 1;
 }

@@ -185,11 +185,11 @@ bool ListEditor::isInsideWalk(const FolderId& folder) const {
 
 void ListEditor::AddFolder(const std::string& dir) {
     BusyScope busy(busyIndicator_);
-    std::error_code cause;
-    std::optional<FolderListing> listing = listFolder(dir, &cause);
+    int osError = 0;
+    std::optional<FolderListing> listing = listFolder(dir, &osError);
     if (!listing) {
         if (unreadableFolderReport_)
-            unreadableFolderReport_(std::string(syntax_.directory(dir)), cause);
+            unreadableFolderReport_(std::string(syntax_.directory(dir)), osError);
         return;
     }
     if (isInsideWalk(listing->id))

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 // `entry` with every occurrence of `path` removed, matched without regard to case: with
@@ -34,11 +33,10 @@ public:
     // Shown while a folder is walked.
     void setBusyIndicator(BusyIndicator* indicator) { busyIndicator_ = indicator; }
 
-    // Told of each folder that a walk cannot read, with the cause, in the order of the walk
-    // and on the thread that runs the intake. The walk goes on without it; nobody need
-    // listen (the window does not).
-    using UnreadableFolderReport =
-        std::function<void(const std::string& folder, const std::error_code& cause)>;
+    // Told of each folder that a walk cannot read, with the OS's error (see osErrorText), in
+    // the order of the walk and on the thread that runs the intake. The walk goes on without
+    // it; nobody need listen (the window does not).
+    using UnreadableFolderReport = std::function<void(const std::string& folder, int osError)>;
     void setUnreadableFolderReport(UnreadableFolderReport report) {
         unreadableFolderReport_ = std::move(report);
     }

@@ -8,7 +8,6 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 // The file system, with paths as the platform's byte strings.
@@ -145,8 +144,8 @@ struct FolderListing {
 };
 
 // The folder's entries, or nothing when it cannot be listed (opened, or read to the end);
-// then `cause`, when given, says why.
-std::optional<FolderListing> listFolder(const std::string& path, std::error_code* cause = nullptr);
+// then `osError`, when given, says why (as CopyFailure's does).
+std::optional<FolderListing> listFolder(const std::string& path, int* osError = nullptr);
 
 // The order of a folder listing. Only bytes that start a character are letters: a CP932
 // second byte may look like one ("ア" is 83 41).

@@ -91,10 +91,10 @@ std::string absolutePath(const std::string& path, const std::string& currentFold
     return result.empty() ? "/" : result;
 }
 
-std::optional<FolderListing> listFolder(const std::string& path, std::error_code* cause) {
-    const auto failed = [cause] {
-        if (cause)
-            *cause = std::error_code(errno, std::generic_category());
+std::optional<FolderListing> listFolder(const std::string& path, int* osError) {
+    const auto failed = [osError] {
+        if (osError)
+            *osError = errno;
         return std::nullopt;
     };
     DIR* folder = ::opendir(path.c_str());

@@ -3,6 +3,8 @@
 #include "platform/FileErrors.h"
 #include "support/TempFolder.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -222,15 +224,13 @@ TEST_F(ListEditorTest, UnreadableFoldersAreSkippedAndReportedInWalkOrder) {
     EXPECT_TRUE(runAsUnprivilegedUser(walk)) << "without a report";
 
     EXPECT_TRUE(runAsUnprivilegedUser([&] {
-        std::vector<std::pair<std::string, std::error_code>> reported;
-        editor.setUnreadableFolderReport(
-            [&](const std::string& folder, const std::error_code& cause) {
-                reported.emplace_back(folder, cause);
-            });
-        const std::error_code denied = std::make_error_code(std::errc::permission_denied);
-        return walk() && reported == decltype(reported){{temp / "top/b", denied},
-                                                        {temp / "top/d", denied},
-                                                        {temp / "locked", denied}};
+        std::vector<std::pair<std::string, int>> reported;
+        editor.setUnreadableFolderReport([&](const std::string& folder, int osError) {
+            reported.emplace_back(folder, osError);
+        });
+        return walk() && reported == decltype(reported){{temp / "top/b", EACCES},
+                                                        {temp / "top/d", EACCES},
+                                                        {temp / "locked", EACCES}};
     }));
 }
 

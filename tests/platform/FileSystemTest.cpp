@@ -4,6 +4,7 @@
 #include "support/FileSystemFaults.h"
 #include "support/TempFolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,17 +49,17 @@ TEST(FileSystemTest, FolderIdentityIsTheSameThroughALink) {
 TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothingAndTheCause) {
     TempFolder temp;
     const std::string file = temp.write("file");
-    std::error_code cause;
-    EXPECT_FALSE(listFolder(temp / "missing", &cause));
-    EXPECT_EQ(cause, std::errc::no_such_file_or_directory);
-    EXPECT_FALSE(listFolder(file, &cause));
-    EXPECT_EQ(cause, std::errc::not_a_directory);
+    int error = 0;
+    EXPECT_FALSE(listFolder(temp / "missing", &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(listFolder(file, &error));
+    EXPECT_EQ(error, ENOTDIR);
     ::chmod(temp.path().c_str(), 0755);
     const std::string locked = temp.makeFolder("locked");
     ::chmod(locked.c_str(), 0);
     EXPECT_TRUE(runAsUnprivilegedUser([&] {
-        std::error_code denied;
-        return !listFolder(locked, &denied) && denied == std::errc::permission_denied;
+        int denied = 0;
+        return !listFolder(locked, &denied) && denied == EACCES;
     }));
 }
 
