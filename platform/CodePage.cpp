@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -151,6 +152,15 @@ bool CodePage::isWellFormed(std::string_view text) const {
                             [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; });
     }
     for (std::size_t pos = 0; pos < text.size();) {
+        // Runs of ASCII, as most of a path is, eight bytes at a time.
+        std::uint64_t eight;
+        if (pos + sizeof eight <= text.size()) {
+            std::memcpy(&eight, text.data() + pos, sizeof eight);
+            if ((eight & 0x8080808080808080u) == 0) {
+                pos += sizeof eight;
+                continue;
+            }
+        }
         char32_t codePoint;
         const std::size_t length = utf8SequenceLength(text, pos, codePoint);
         if (length == 0)
