@@ -123,7 +123,7 @@ std::string oneLine(std::string_view entry) {
         } else if (byte == '\r') {
             line += "\\r";
         } else if (byte < 0x20 || byte == 0x7F ||
-                   !codePage.isWellFormed(entry.substr(pos, length))) {
+                   !codePage.toUtf16Exactly(entry.substr(pos, length))) {
             constexpr std::string_view digits = "0123456789ABCDEF";
             line += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
         } else {

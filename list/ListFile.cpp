@@ -3,7 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
-#include <optional>
+#include <algorithm>
 
 namespace {
 // The mark that the UTF-16 form is written with, and the two others that lists from
@@ -12,14 +12,9 @@ constexpr std::string_view byteOrderMark = "\xFF\xFE";
 constexpr std::string_view bigEndianMark = "\xFE\xFF";
 constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 
-// Why `line` cannot be written in the form, or nothing when it can.
-std::optional<LeftOut> leftOutOf(std::string_view line, bool utf16, const CodePage& codePage) {
+bool holdsLineBreak(std::string_view line) {
     // Two searches for one byte each are much faster than one for either of two.
-    if (line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos)
-        return LeftOut::LineBreak;
-    if (utf16 && !codePage.isWellFormed(line))
-        return LeftOut::NotUtf16;
-    return std::nullopt;
+    return line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos;
 }
 
 } // namespace
@@ -60,25 +55,45 @@ std::vector<LeftOutLine> WriteListFile(const std::string& path,
         file.write(byteOrderMark);
     std::vector<LeftOutLine> leftOut;
     std::string piece;
-    const auto writePiece = [&] {
-        if (utf16)
-            file.write(utf16ToLittleEndian(codePage.toUtf16(piece)));
-        else
+    std::size_t pieceStart = 0; // the index of the piece's first line
+    const auto writePiece = [&](std::size_t pieceEnd) {
+        if (!utf16) {
             file.write(piece);
+        } else if (const auto units = codePage.toUtf16Exactly(piece)) {
+            file.write(utf16ToLittleEndian(*units));
+        } else {
+            // Seldom: bytes of a line are no characters. The piece is made again without
+            // the lines that hold such bytes.
+            piece.clear();
+            for (std::size_t i = pieceStart; i < pieceEnd; ++i) {
+                if (holdsLineBreak(lines[i]))
+                    continue;
+                if (!codePage.toUtf16Exactly(lines[i])) {
+                    leftOut.push_back({i, LeftOut::NotUtf16});
+                    continue;
+                }
+                piece += lines[i];
+                piece += "\r\n";
+            }
+            file.write(utf16ToLittleEndian(codePage.toUtf16(piece)));
+        }
         piece.clear();
+        pieceStart = pieceEnd;
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (const auto reason = leftOutOf(lines[i], utf16, codePage)) {
-            leftOut.push_back({i, *reason});
+        if (holdsLineBreak(lines[i])) {
+            leftOut.push_back({i, LeftOut::LineBreak});
             continue;
         }
         piece += lines[i];
         piece += "\r\n";
         if (piece.size() >= pieceSize)
-            writePiece();
+            writePiece(i + 1);
     }
-    writePiece();
+    writePiece(lines.size());
     file.commit();
+    std::sort(leftOut.begin(), leftOut.end(),
+              [](const LeftOutLine& a, const LeftOutLine& b) { return a.index < b.index; });
     return leftOut;
 }
 

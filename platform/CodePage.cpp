@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -44,7 +44,9 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos, char32_t&
     return length;
 }
 
-std::u16string utf8ToUtf16(std::string_view text, bool keepMalformedBytes) {
+// Tells in `malformed`, when given, whether any bytes were.
+std::u16string utf8ToUtf16(std::string_view text, bool keepMalformedBytes,
+                           bool* malformed = nullptr) {
     // No sequence gives more units than it has bytes, so the units are stored in place
     // rather than appended one by one: whole list files pass through here.
     std::u16string result(text.size(), u'\0');
@@ -53,6 +55,8 @@ std::u16string utf8ToUtf16(std::string_view text, bool keepMalformedBytes) {
         char32_t codePoint;
         const std::size_t length = utf8SequenceLength(text, pos, codePoint);
         if (length == 0) {
+            if (malformed)
+                *malformed = true;
             const std::size_t start = pos++;
             while (pos < text.size() && isContinuation(static_cast<unsigned char>(text[pos])))
                 ++pos;
@@ -144,30 +148,18 @@ bool CodePage::startsCharacter(std::string_view text, std::size_t pos) const {
     return !isContinuation(static_cast<unsigned char>(text[pos]));
 }
 
-bool CodePage::isWellFormed(std::string_view text) const {
-    if (id_ == Id::Cp932) {
-        // Only malformed bytes come out as low surrogates: CP932 has nothing beyond U+FFFF.
-        const std::u16string units = cp932ToUtf16(text, true);
-        return std::none_of(units.begin(), units.end(),
-                            [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; });
+std::optional<std::u16string> CodePage::toUtf16Exactly(std::string_view text) const {
+    if (id_ == Id::Utf8) {
+        bool malformed = false;
+        std::u16string units = utf8ToUtf16(text, false, &malformed);
+        return malformed ? std::nullopt : std::optional(std::move(units));
     }
-    for (std::size_t pos = 0; pos < text.size();) {
-        // Runs of ASCII, as most of a path is, eight bytes at a time.
-        std::uint64_t eight;
-        if (pos + sizeof eight <= text.size()) {
-            std::memcpy(&eight, text.data() + pos, sizeof eight);
-            if ((eight & 0x8080808080808080u) == 0) {
-                pos += sizeof eight;
-                continue;
-            }
-        }
-        char32_t codePoint;
-        const std::size_t length = utf8SequenceLength(text, pos, codePoint);
-        if (length == 0)
-            return false;
-        pos += length;
-    }
-    return true;
+    // Only malformed bytes come out as low surrogates: CP932 has nothing beyond U+FFFF.
+    std::u16string units = cp932ToUtf16(text, true);
+    if (std::any_of(units.begin(), units.end(),
+                    [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }))
+        return std::nullopt;
+    return units;
 }
 
 std::u16string CodePage::toUtf16(std::string_view text) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,9 @@ public:
     // Whether a character starts at `pos`: not a trail byte, nor a UTF-8 continuation byte.
     bool startsCharacter(std::string_view text, std::size_t pos) const;
 
-    // Whether every byte belongs to a character of the code page, so that the conversion to
-    // UTF-16 is exact.
-    bool isWellFormed(std::string_view text) const;
+    // The conversion to UTF-16 when every byte belongs to a character of the code page, so
+    // that it is exact; nothing otherwise.
+    std::optional<std::u16string> toUtf16Exactly(std::string_view text) const;
 
     // Conversions over the whole text. What the target cannot hold, and malformed input,
     // become "?".

@@ -7,7 +7,7 @@ namespace {
 const CodePage cp932 = CodePage::cp932();
 const CodePage utf8 = CodePage::utf8();
 
-TEST(CodePageTest, WellFormedTextsAreThoseThatConvertExactly) {
+TEST(CodePageTest, OnlyTextsOfWholeCharactersConvertExactly) {
     struct Case {
         std::string text;
         bool utf8, cp932;
@@ -15,18 +15,22 @@ TEST(CodePageTest, WellFormedTextsAreThoseThatConvertExactly) {
     const Case cases[] = {
         {"", true, true},
         {"/music/a long name.mp3", true, true},
-        {"/music/long name \xFF.mp3", false, false}, // past the first eight bytes
-        {"1234567\xE6\x9B\xB2", true, true},         // a character across eight bytes
-        {"12345678\xE6\x9B", false, true},           // cut short
-        {"\xC0\x80", false, false},                  // overlong; in CP932 0x80 is no character
-        {"\xED\xA0\x80", false, false},              // a surrogate; the same 0x80
-        {"\xF0\x9F\x8E\xB5", true, true},            // beyond U+FFFF
-        {"\x83\x5C", false, true},                   // ソ in CP932
-        {"\x83", false, false},                      // a lead byte alone
+        {"/music/long name \xFF.mp3", false, false},
+        {"1234567\xE6\x9B\xB2", true, true},
+        {"12345678\xE6\x9B", false, true}, // cut short
+        {"\xC0\x80", false, false},        // overlong; in CP932 0x80 is no character
+        {"\xED\xA0\x80", false, false},    // a surrogate; the same 0x80
+        {"\xF0\x9F\x8E\xB5", true, true},  // beyond U+FFFF
+        {"\x83\x5C", false, true},         // ソ in CP932
+        {"\x83", false, false},            // a lead byte alone
     };
+    EXPECT_EQ(utf8.toUtf16Exactly("a曲🎵"), u"a曲🎵");
+    EXPECT_EQ(cp932.toUtf16Exactly("\x83\x5C"), u"ソ");
     for (const Case& c : cases) {
-        EXPECT_EQ(utf8.isWellFormed(c.text), c.utf8) << testing::PrintToString(c.text);
-        EXPECT_EQ(cp932.isWellFormed(c.text), c.cp932) << testing::PrintToString(c.text);
+        EXPECT_EQ(utf8.toUtf16Exactly(c.text).has_value(), c.utf8)
+            << testing::PrintToString(c.text);
+        EXPECT_EQ(cp932.toUtf16Exactly(c.text).has_value(), c.cp932)
+            << testing::PrintToString(c.text);
     }
 }
 
