@@ -147,21 +147,23 @@ TEST_F(ListEditorTest, RelativeEntriesOfAListFileAreTakenFromItsFolder) {
     struct Case {
         std::string line, entry;
     };
-    const std::string lists = temp.makeFolder("lists");
+    temp.makeFolder("lists");
     const Case cases[] = {
-        {"song.mp3", lists + "/song.mp3"},
-        {"sub/b.mp3", lists + "/sub/b.mp3"},
-        {"./c.mp3", lists + "/c.mp3"},
-        {"../up.mp3", lists + "/../up.mp3"},
-        {"Music\\d.mp3", lists + "/Music\\d.mp3"},
-        {" lead.mp3", lists + "/ lead.mp3"},
+        {"song.mp3", temp / "lists/song.mp3"},
+        {"sub/b.mp3", temp / "lists/sub/b.mp3"},
+        {"./c.mp3", temp / "lists/c.mp3"},
+        {"Music\\d.mp3", temp / "lists/Music\\d.mp3"},
+        {" lead.mp3", temp / "lists/ lead.mp3"},
+#ifndef _WIN32
+        {"../up.mp3", temp / "lists/../up.mp3"}, // as links would have it; Windows drops both
+        {"/abs/e.mp3", "/abs/e.mp3"},
+#endif
         // Everything else stays exactly as written.
         {"", ""},
         {"  \t", "  \t"},
         {"#EXTM3U", "#EXTM3U"},
         {"\t#EXTINF:215,AC/DC - Live", "\t#EXTINF:215,AC/DC - Live"},
         {"http://radio.example/stream", "http://radio.example/stream"},
-        {"/abs/e.mp3", "/abs/e.mp3"},
         {"C:\\Music\\f.mp3", "C:\\Music\\f.mp3"},
         {"c:/Music/g.mp3", "c:/Music/g.mp3"},
         {"\\\\server\\h.mp3", "\\\\server\\h.mp3"},
@@ -173,9 +175,7 @@ TEST_F(ListEditorTest, RelativeEntriesOfAListFileAreTakenFromItsFolder) {
         expected.push_back(c.entry);
     }
     // Wherever the current folder is, and from either kind of list file.
-    const std::string m3u = temp.write("lists/party.m3u", text);
-    const std::string lst = temp.write("lists/party.lst", text);
-    drop({m3u, lst});
+    drop({temp.write("lists/party.m3u", text), temp.write("lists/party.lst", text)});
     Lines twice = expected;
     twice.insert(twice.end(), expected.begin(), expected.end());
     EXPECT_EQ(entries(), twice);
