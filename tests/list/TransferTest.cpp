@@ -121,7 +121,6 @@ TEST(TransferTest, AStopInterruptsTheFileBeingCopiedAndCopiesNoMore) {
     }
 }
 
-
 TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     TempFolder temp;
     temp.write("here/bare.mp3", "bare");
