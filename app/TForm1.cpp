@@ -251,10 +251,34 @@ void TForm1::Button4Click() {
             return;
         if (isFile(SaveDialog1.FileName) && !confirmOverwrite())
             continue;
-        editor_->SaveList(SaveDialog1.FileName, ui->CheckBox2->isChecked(),
-                          ui->CheckBox3->isChecked());
+        reportLeftOut(editor_->SaveList(SaveDialog1.FileName, ui->CheckBox2->isChecked(),
+                                        ui->CheckBox3->isChecked()));
         return;
     }
+}
+
+void TForm1::reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut) {
+    if (leftOut.empty())
+        return;
+    constexpr std::size_t named = 20;
+    QString text = tr("次の項目はリストファイルに正しく書き込めないため、保存しませんでした。\n");
+    for (std::size_t i = 0; i < std::min(leftOut.size(), named); ++i) {
+        // The line breaks of a name are shown, not taken.
+        const QString name = displayText(leftOut[i].entry)
+                                 .replace(QChar(u'\r'), QChar(u'\u240D'))
+                                 .replace(QChar(u'\n'), QChar(u'\u240A'));
+        text += QStringLiteral("\n") + name +
+                (leftOut[i].reason == LeftOut::LineBreak ? tr("（改行を含む名前）")
+                                                         : tr("（UNICODE にできない名前）"));
+    }
+    if (leftOut.size() > named)
+        text += QStringLiteral("\n...");
+    MessageRequest report;
+    report.title = Application::title();
+    report.text = text;
+    report.icon = QMessageBox::Warning;
+    report.buttons = {QStringLiteral("OK")};
+    MessageBoxes::show(this, report);
 }
 
 void TForm1::Button8Click() {
@@ -356,17 +380,33 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// Drops are copies, whatever the source proposes: a source told "moved" may delete the
+// user's files.
+static bool takeAsCopy(QDropEvent& event) {
+    if (!(event.possibleActions() & Qt::CopyAction) || !carriesLocalPaths(*event.mimeData()))
+        return false;
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-    if (!transfer_ && carriesLocalPaths(*event->mimeData()))
-        event->acceptProposedAction();
+    if (!transfer_)
+        takeAsCopy(*event);
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    if (transfer_) {
+    if (transfer_ || !takeAsCopy(*event)) {
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    const std::vector<std::string> paths = droppedPaths(*event->mimeData());
-    Application::runHandler([&] { WMDropFiles(paths); });
+    // The drop is answered first and taken in afterwards, so that the source never waits
+    // for a walk or for the user to read an error.
+    QMetaObject::invokeMethod(
+        this,
+        [this, paths = droppedPaths(*event->mimeData())] {
+            if (editor_)
+                Application::runHandler([&] { WMDropFiles(paths); });
+        },
+        Qt::QueuedConnection);
 }

@@ -70,6 +70,8 @@ private:
     // While a transfer runs, nothing changes the list: its commands and drops wait.
     void showTransferring(bool transferring);
     void finishTransfer(const TransferReport& report);
+    // Names the entries that a save left out of the file, in one message.
+    void reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut);
     // The scroll extent and count label, which follow the list.
     void refreshAfterDrop();
     int horizontalExtent() const;

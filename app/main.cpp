@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
         form->show();
         application.exec();
     } catch (const std::exception& error) {
-        Application::reportError(error.what());
+        Application::reportError(error);
     }
     return 0;
 }

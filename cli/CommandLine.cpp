@@ -6,6 +6,7 @@
 #include "list/ListFile.h"
 #include "list/Transfer.h"
 #include "platform/Catalog.h"
+#include "platform/Console.h"
 #include "platform/FailureText.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSystem.h"
@@ -47,7 +48,8 @@ std::string help() {
         "      --version        バージョン情報を表示して終了する\n"
         "\n"
         "終了ステータス: 成功は 0 (既にあったファイルがあっても)、DIR がフォルダでない、\n"
-        "リストファイルが読めない、FILE に書けない、コピーできないファイルがあったときは 1、\n"
+        "リストファイルが読めない、FILE に書けない、相対パスなのにカレントフォルダがない、\n"
+        "読めないフォルダ、FILE に入れられない項目、コピーできないファイルがあったときは 1、\n"
         "使い方の誤りは 2。\n");
 }
 
@@ -166,18 +168,41 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 }
 
 // The bytes of the list file, for "-o -".
-void writeListFile(const std::vector<std::string>& lines, bool utf16, std::ostream& out) {
-    writeListPieces(lines, utf16, systemCodePage(), [&out](std::string_view piece) {
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    });
-}
-
 void writeEntries(const std::vector<std::string>& entries, std::ostream& out) {
     for (const std::string& entry : entries) {
         out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
         out.put('\n');
     }
     out.flush();
+}
+
+// An entry on one line of a message: control characters and bytes that are not UTF-8 are
+// written as escapes (\n, \r, \xFF).
+std::string oneLine(std::string_view entry) {
+    const CodePage codePage = systemCodePage();
+    std::string line;
+    for (std::size_t pos = 0; pos < entry.size();) {
+        const std::size_t length = codePage.charLength(entry, pos);
+        const auto byte = static_cast<unsigned char>(entry[pos]);
+        if (byte == '\n') {
+            line += "\\n";
+        } else if (byte == '\r') {
+            line += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F ||
+                   !codePage.toUtf16Exactly(entry.substr(pos, length))) {
+            constexpr std::string_view digits = "0123456789ABCDEF";
+            line += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
+        } else {
+            line += entry.substr(pos, length);
+        }
+        pos += length;
+    }
+    return line;
+}
+
+std::string leftOutCause(LeftOut reason) {
+    return reason == LeftOut::LineBreak ? userText("改行を含んでいます")
+                                        : userText("UTF-8 ではないので UTF-16 では表せません");
 }
 
 // Copies the listed files, naming each failure with its cause as it happens, and the
@@ -239,6 +264,12 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     const std::string here = currentFolder();
     std::vector<std::string> paths;
     for (const std::string& path : options.paths) {
+        if (here.empty() && !isAbsolutePath(path)) {
+            err << program << ": "
+                << userText("%1 を絶対パスにできません: カレントフォルダが見つかりません", {path})
+                << '\n';
+            return 1;
+        }
         paths.push_back(absolutePath(path, here));
         if (!pathExists(paths.back())) {
             err << program << ": "
@@ -250,19 +281,38 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     PlainEntryList entries;
     entries.items().setSorted(options.sort);
     ListEditor editor(entries);
+    // As find does: each folder that cannot be read is named, the rest of the list is
+    // written, and the exit status tells that something was left out.
+    bool folderUnread = false;
+    editor.setUnreadableFolderReport([&](const std::string& folder, int osError) {
+        err << program << ": " << folder << ": " << osErrorText(osError) << '\n';
+        folderUnread = true;
+    });
+    bool entriesLeftOut = false;
     try {
         editor.SetMask(options.mask);
         editor.AddDropped(paths);
-        const std::vector<std::string> names =
-            options.namesOnly ? namesOnly(entries.items()) : std::vector<std::string>();
-        const std::vector<std::string>& listed =
-            options.namesOnly ? names : entries.items().lines();
         if (options.output == "-")
-            writeListFile(listed, options.utf16, out);
-        else if (options.output)
-            WriteListFile(*options.output, listed, options.utf16);
-        else if (!options.copyTo)
-            writeEntries(listed, out);
+            passBytesUnchanged(StandardStream::Output);
+        if (options.output) {
+            const auto leftOut =
+                *options.output == "-"
+                    ? editor.WriteList(
+                          [&out](std::string_view piece) {
+                              out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                          },
+                          options.namesOnly, options.utf16)
+                    : editor.SaveList(*options.output, options.namesOnly, options.utf16);
+            for (const ListEditor::LeftOutEntry& entry : leftOut)
+                err << program << ": "
+                    << userText("%1: %2 には書き込みませんでした: %3",
+                                {oneLine(entry.entry), *options.output, leftOutCause(entry.reason)})
+                    << '\n';
+            entriesLeftOut = !leftOut.empty();
+        } else if (!options.copyTo) {
+            writeEntries(options.namesOnly ? namesOnly(entries.items()) : entries.items().lines(),
+                         out);
+        }
     } catch (const EStreamError& error) {
         err << program << ": " << error.what() << '\n';
         return 1;
@@ -273,7 +323,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     // Files already there are no failures: a second run into the same folder that finds
     // everything there is a success.
-    if (options.copyTo && !copyListed(entries.items(), *options.copyTo, showProgress, err))
-        return 1;
-    return 0;
+    const bool copied =
+        !options.copyTo || copyListed(entries.items(), *options.copyTo, showProgress, err);
+    return copied && !folderUnread && !entriesLeftOut ? 0 : 1;
 }

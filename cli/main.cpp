@@ -3,10 +3,17 @@
 #include "platform/Console.h"
 
 #include <iostream>
+#include <new>
 
 int main(int argc, char* argv[]) {
     std::ios::sync_with_stdio(false);
     useLanguage(userLanguage());
-    return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
-                          isTerminal(StandardStream::Error));
+    try {
+        return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
+                              isTerminal(StandardStream::Error));
+    } catch (const std::bad_alloc&) {
+        // A list larger than memory, or a limit set on it: a message, not an abort.
+        std::cerr << "kandrel-cli: " << userText("メモリが不足しています") << '\n';
+        return 1;
+    }
 }

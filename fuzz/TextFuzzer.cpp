@@ -58,9 +58,9 @@ void checkLines(const std::vector<std::string>& lines) {
 // Written back as UTF-16 and read again, a list read from a file is stable after one pass.
 void checkM3u(const std::string& bytes, const CodePage& codePage) {
     const auto roundTrip = [&](const std::vector<std::string>& lines) {
-        return m3uLines(listFileBytes(linesToText(lines), true, codePage), codePage);
+        return listFileLines(listFileBytes(linesToText(lines), true, codePage), codePage);
     };
-    const std::vector<std::string> lines = m3uLines(bytes, codePage);
+    const std::vector<std::string> lines = listFileLines(bytes, codePage);
     checkLines(lines);
     const std::vector<std::string> once = roundTrip(lines);
     checkLines(once);

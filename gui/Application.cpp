@@ -2,9 +2,11 @@
 
 #include "gui/MessageBox.h"
 #include "gui/TextConversion.h"
+#include "platform/Catalog.h"
 #include "platform/CodePage.h"
 
 #include <exception>
+#include <new>
 
 namespace {
 QString& applicationTitle() {
@@ -49,11 +51,18 @@ void Application::reportError(const std::string& message) {
     MessageBoxes::show(activeWindow(), request);
 }
 
+void Application::reportError(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        reportError(userText("メモリが不足しています"));
+    else
+        reportError(std::string(error.what()));
+}
+
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        reportError(error.what());
+        reportError(error);
     }
     return false;
 }

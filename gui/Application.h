@@ -33,9 +33,12 @@ public:
         try {
             handler();
         } catch (const std::exception& error) {
-            reportError(error.what());
+            reportError(error);
         }
     }
+    // The report of an exception: its message, or the platform's words for running out of
+    // memory.
+    static void reportError(const std::exception& error);
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

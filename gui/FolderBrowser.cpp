@@ -142,7 +142,8 @@ void FolderBrowser::buildControls() {
     ok_->setDefault(true);
     cancel_ = new QPushButton(tr("キャンセル"));
     cancel_->setAutoDefault(false);
-    connect(newFolder_, &QPushButton::clicked, this, &FolderBrowser::newFolder);
+    connect(newFolder_, &QPushButton::clicked, this,
+            [this] { Application::runHandler([this] { newFolder(); }); });
     connect(ok_, &QPushButton::clicked, this, &FolderBrowser::accept);
     connect(cancel_, &QPushButton::clicked, this, &FolderBrowser::reject);
 

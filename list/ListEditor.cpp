@@ -2,6 +2,7 @@
 
 #include "list/FileFilter.h"
 #include "list/ListFile.h"
+#include "list/ListLine.h"
 #include "platform/Catalog.h"
 #include "platform/Text.h"
 
@@ -24,8 +25,13 @@ std::string StripPath(std::string_view entry, std::string_view path, const CodeP
 std::vector<std::string> namesOnly(const StringList& entries, const PathSyntax& syntax) {
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(entries.count()));
-    for (const std::string& entry : entries.lines())
-        names.push_back(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
+    for (const std::string& entry : entries.lines()) {
+        // A comment or directive is no path: "#EXTINF:215,AC/DC - Live" keeps its slash.
+        if (listLineKind(entry, syntax) == ListLine::Comment)
+            names.push_back(entry);
+        else
+            names.push_back(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
+    }
     return names;
 }
 
@@ -104,9 +110,16 @@ void ListEditor::AddDropped(const std::vector<std::string>& items) {
             if (m3u)
                 ReadM3u(path, FLoadList, codePage);
             else
-                ReadLst(path, FLoadList);
-            for (const std::string& line : FLoadList.lines())
-                entries.append(line);
+                ReadLst(path, FLoadList, codePage);
+            // Players read a relative path against the list file's folder, whatever the
+            // current folder is; every other line stays as it was written.
+            const std::string listFolder(syntax_.pathPart(path));
+            for (const std::string& line : FLoadList.lines()) {
+                if (listLineKind(line, syntax_) == ListLine::Relative)
+                    entries.append(absolutePath(line, listFolder));
+                else
+                    entries.append(line);
+            }
         } else {
             entries.append(path);
         }
@@ -159,13 +172,33 @@ ListEditor::SavePlace ListEditor::SavePreset() const {
     return place;
 }
 
-void ListEditor::SaveList(const std::string& path, bool stripPaths, bool utf16) {
-    const StringList& entries = entries_.items();
-    if (stripPaths)
-        WriteListFile(path, namesOnly(entries, syntax_), utf16, syntax_.codePage());
-    else
-        WriteListFile(path, entries.lines(), utf16, syntax_.codePage());
+std::vector<ListEditor::LeftOutEntry> ListEditor::SaveList(const std::string& path, bool stripPaths,
+                                                           bool utf16) {
+    const std::vector<LeftOutLine> leftOut =
+        stripPaths
+            ? WriteListFile(path, namesOnly(entries_.items(), syntax_), utf16, syntax_.codePage())
+            : WriteListFile(path, entries_.items().lines(), utf16, syntax_.codePage());
     FListPath = path;
+    return leftOutEntries(leftOut);
+}
+
+std::vector<ListEditor::LeftOutEntry>
+ListEditor::WriteList(const std::function<void(std::string_view)>& write, bool stripPaths,
+                      bool utf16) const {
+    const std::vector<LeftOutLine> leftOut =
+        stripPaths ? writeListPieces(namesOnly(entries_.items(), syntax_), utf16,
+                                     syntax_.codePage(), write)
+                   : writeListPieces(entries_.items().lines(), utf16, syntax_.codePage(), write);
+    return leftOutEntries(leftOut);
+}
+
+std::vector<ListEditor::LeftOutEntry>
+ListEditor::leftOutEntries(const std::vector<LeftOutLine>& leftOut) const {
+    const StringList& entries = entries_.items();
+    std::vector<LeftOutEntry> named;
+    for (const LeftOutLine& line : leftOut)
+        named.push_back({entries[static_cast<int>(line.index)], line.reason});
+    return named;
 }
 
 bool ListEditor::isInsideWalk(const FolderId& folder) const {
@@ -174,8 +207,14 @@ bool ListEditor::isInsideWalk(const FolderId& folder) const {
 
 void ListEditor::AddFolder(const std::string& dir) {
     BusyScope busy(busyIndicator_);
-    std::optional<FolderListing> listing = listFolder(dir);
-    if (!listing || isInsideWalk(listing->id))
+    int osError = 0;
+    std::optional<FolderListing> listing = listFolder(dir, &osError);
+    if (!listing) {
+        if (unreadableFolderReport_)
+            unreadableFolderReport_(std::string(syntax_.directory(dir)), osError);
+        return;
+    }
+    if (isInsideWalk(listing->id))
         return;
     walkPath_.push_back(listing->id);
     StringList& entries = entries_.items();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "list/ListFile.h"
 #include "platform/BusyIndicator.h"
 #include "platform/EntryList.h"
 #include "platform/FileSystem.h"
 #include "platform/PathSyntax.h"
 #include "platform/StringList.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +18,8 @@
 std::string StripPath(std::string_view entry, std::string_view path,
                       const CodePage& codePage = systemCodePage());
 
-// Every entry stripped of its own path part: the lines "パス削除" writes.
+// Every entry stripped of its own path part, but for "#" lines, which stay whole: the lines
+// "パス削除" writes.
 std::vector<std::string> namesOnly(const StringList& entries,
                                    const PathSyntax& syntax = systemPathSyntax());
 
@@ -35,6 +38,14 @@ public:
     // Shown while a folder is walked.
     void setBusyIndicator(BusyIndicator* indicator) { busyIndicator_ = indicator; }
 
+    // Told of each folder that a walk cannot read, with the OS's error (see osErrorText), in
+    // the order of the walk and on the thread that runs the intake. The walk goes on without
+    // it; nobody need listen (the window does not).
+    using UnreadableFolderReport = std::function<void(const std::string& folder, int osError)>;
+    void setUnreadableFolderReport(UnreadableFolderReport report) {
+        unreadableFolderReport_ = std::move(report);
+    }
+
     // Fixes the filter from the filter box's selected index (-1 for none) and edit text at
     // the start of a drop. Gives back the hint that the box is to show, or none when its
     // hint is to stay.
@@ -48,14 +59,15 @@ public:
     // The count label's text.
     std::string CountText() const;
 
-    // Takes in dropped paths in order: folders are walked, list files read and their lines
-    // appended, other paths appended as they are. Stops at the first list file that cannot
-    // be read, with what was appended before it kept.
+    // Takes in dropped paths (full paths) in order: folders are walked, list files read and
+    // their lines appended, other paths appended as they are. A relative path in a list file
+    // is made absolute against the list file's folder. Stops at the first list file that
+    // cannot be read, with what was appended before it kept.
     void AddDropped(const std::vector<std::string>& items);
 
     // Appends, depth first, every file below `dir` (which ends with a delimiter) that the
-    // filter lets through. A folder that cannot be listed, or that the walk is already
-    // inside, adds nothing.
+    // filter lets through. A folder that cannot be listed (it is reported), or that the walk
+    // is already inside, adds nothing.
     void AddFolder(const std::string& dir);
 
     // The editing commands, on the selected entry or the whole list.
@@ -81,7 +93,16 @@ public:
     SavePlace SavePreset() const;
     // Writes the list to `path`, with the entries' paths stripped in the file when
     // `stripPaths`; the list keeps its full paths. The file becomes the list source path.
-    void SaveList(const std::string& path, bool stripPaths, bool utf16);
+    // Gives the entries that the form cannot hold exactly, which the file leaves out.
+    struct LeftOutEntry {
+        std::string entry;
+        LeftOut reason;
+        bool operator==(const LeftOutEntry&) const = default;
+    };
+    std::vector<LeftOutEntry> SaveList(const std::string& path, bool stripPaths, bool utf16);
+    // The same bytes handed to `write` in pieces, with no file and no list source path.
+    std::vector<LeftOutEntry> WriteList(const std::function<void(std::string_view)>& write,
+                                        bool stripPaths, bool utf16) const;
 
     StringList FLoadList;
     StringList FMaskList;
@@ -92,11 +113,13 @@ public:
 private:
     void splitMask();
     bool moveSelected(int offset);
+    std::vector<LeftOutEntry> leftOutEntries(const std::vector<LeftOutLine>& leftOut) const;
     bool isInsideWalk(const FolderId& folder) const;
 
     EntryList& entries_;
     PathSyntax syntax_;
     BusyIndicator* busyIndicator_ = nullptr;
+    UnreadableFolderReport unreadableFolderReport_;
     // The folders that the walk is inside, outermost first.
     std::vector<FolderId> walkPath_;
 };

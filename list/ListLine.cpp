@@ -12,15 +12,18 @@ bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isSchemeCharacter(char c) {
+    return isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
+}
+
 // RFC 3986: a letter, then letters, digits, "+", "-" and "."; two characters at least, so
-// that a drive letter is never taken for one.
+// that a drive letter is never taken for one. Only the scheme is read, not the whole line.
 bool startsWithUrlScheme(std::string_view line) {
-    const std::size_t colon = line.find("://");
-    if (colon == std::string_view::npos || colon < 2 || !isAsciiLetter(line[0]))
+    if (line.empty() || !isAsciiLetter(line[0]))
         return false;
-    return std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-        return isAsciiLetter(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.';
-    });
+    const auto end = std::find_if_not(line.begin() + 1, line.end(), isSchemeCharacter);
+    const std::size_t length = static_cast<std::size_t>(end - line.begin());
+    return length >= 2 && line.substr(length).starts_with("://");
 }
 
 bool isWindowsAbsolute(std::string_view line) {

@@ -1,7 +1,9 @@
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -42,7 +44,9 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t pos, char32_t&
     return length;
 }
 
-std::u16string utf8ToUtf16(std::string_view text, bool keepMalformedBytes) {
+// Tells in `malformed`, when given, whether any bytes were.
+std::u16string utf8ToUtf16(std::string_view text, bool keepMalformedBytes,
+                           bool* malformed = nullptr) {
     // No sequence gives more units than it has bytes, so the units are stored in place
     // rather than appended one by one: whole list files pass through here.
     std::u16string result(text.size(), u'\0');
@@ -51,6 +55,8 @@ std::u16string utf8ToUtf16(std::string_view text, bool keepMalformedBytes) {
         char32_t codePoint;
         const std::size_t length = utf8SequenceLength(text, pos, codePoint);
         if (length == 0) {
+            if (malformed)
+                *malformed = true;
             const std::size_t start = pos++;
             while (pos < text.size() && isContinuation(static_cast<unsigned char>(text[pos])))
                 ++pos;
@@ -142,6 +148,20 @@ bool CodePage::startsCharacter(std::string_view text, std::size_t pos) const {
     return !isContinuation(static_cast<unsigned char>(text[pos]));
 }
 
+std::optional<std::u16string> CodePage::toUtf16Exactly(std::string_view text) const {
+    if (id_ == Id::Utf8) {
+        bool malformed = false;
+        std::u16string units = utf8ToUtf16(text, false, &malformed);
+        return malformed ? std::nullopt : std::optional(std::move(units));
+    }
+    // Only malformed bytes come out as low surrogates: CP932 has nothing beyond U+FFFF.
+    std::u16string units = cp932ToUtf16(text, true);
+    if (std::any_of(units.begin(), units.end(),
+                    [](char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }))
+        return std::nullopt;
+    return units;
+}
+
 std::u16string CodePage::toUtf16(std::string_view text) const {
     return id_ == Id::Cp932 ? cp932ToUtf16(text) : utf8ToUtf16(text, false);
 }
@@ -154,17 +174,30 @@ std::string CodePage::fromUtf16(std::u16string_view text) const {
     return id_ == Id::Cp932 ? cp932FromUtf16(text) : utf16ToUtf8(text);
 }
 
-std::u16string utf16FromLittleEndian(std::string_view bytes) {
+namespace {
+
+std::u16string utf16FromBytes(std::string_view bytes, std::size_t highByte) {
     std::u16string result;
     result.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        const auto unit =
+            static_cast<char16_t>(static_cast<unsigned char>(bytes[i + 1 - highByte]) |
+                                  (static_cast<unsigned char>(bytes[i + highByte]) << 8));
         if (unit == 0)
             break;
         result += unit;
     }
     return result;
+}
+
+} // namespace
+
+std::u16string utf16FromLittleEndian(std::string_view bytes) {
+    return utf16FromBytes(bytes, 1);
+}
+
+std::u16string utf16FromBigEndian(std::string_view bytes) {
+    return utf16FromBytes(bytes, 0);
 }
 
 std::string utf16ToLittleEndian(std::u16string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ public:
     // Whether a character starts at `pos`: not a trail byte, nor a UTF-8 continuation byte.
     bool startsCharacter(std::string_view text, std::size_t pos) const;
 
+    // The conversion to UTF-16 when every byte belongs to a character of the code page, so
+    // that it is exact; nothing otherwise.
+    std::optional<std::u16string> toUtf16Exactly(std::string_view text) const;
+
     // Conversions over the whole text. What the target cannot hold, and malformed input,
     // become "?".
     std::u16string toUtf16(std::string_view text) const;
@@ -53,8 +58,10 @@ CodePage systemCodePage();
 // one code point, a lone surrogate stands for itself.
 char32_t nextCodePoint(std::u16string_view text, std::size_t& pos);
 
-// A UTF-16 text kept in a buffer of little-endian code units ends at its first zero unit.
+// A UTF-16 text kept in a buffer of code units, little- or big-endian, ends at its first
+// zero unit.
 std::u16string utf16FromLittleEndian(std::string_view bytes);
+std::u16string utf16FromBigEndian(std::string_view bytes);
 std::string utf16ToLittleEndian(std::u16string_view text);
 
 // The two conversions that depend on the text services (ICU here).

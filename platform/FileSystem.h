@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -11,40 +12,51 @@
 
 // The file system, with paths as the platform's byte strings.
 
-// The whole file. Throws EFOpenError when it cannot be opened for reading (a folder cannot),
+// The whole file. Throws EFOpenError when it cannot be opened for reading or is not a
+// regular file (a folder, a FIFO, a device), at once and without waiting for a writer;
 // EReadError when it cannot be read to the end.
 std::string readWholeFile(const std::string& path);
 
-// Replaces the file with `bytes` through a temporary file in the same folder, so that a
-// failure leaves an existing file as it was and no temporary file behind. An existing
-// file's permissions are kept; a link is followed to the file it names. Throws
-// EFCreateError when the file cannot be created or put in place, EWriteError on a short
-// write.
-void writeFileAtomically(const std::string& path, std::string_view bytes);
-
-// writeFileAtomically in pieces, for a file too large to be put together first: the file
-// is replaced only by commit(), and a writer destroyed before that removes its temporary
-// file. Throws as writeFileAtomically does: the constructor and commit() EFCreateError,
-// write() and commit() EWriteError.
-class AtomicFileWriter {
+// Saves a file as a shell redirection writes it, without its faults.
+//
+// A regular file is replaced: the bytes go to a new file in the same folder that a rename
+// puts in its place once it is complete, so a failure or a signal leaves the old file as it
+// was. The new file gets the old one's permissions and owner; a new name gets what a plain
+// create gives it. A link is followed: the file it names is saved and the link stays; a
+// link to nothing creates the file it names.
+//
+// Written in place instead (emptied, then written, as a plain write does, so a failure
+// midway leaves it short): a target that is not a regular file (a FIFO, a terminal,
+// /dev/stdout), which is never replaced; and a file that a replace would change: one with
+// other hard links, one whose owner cannot be given back, one in a folder we may not write.
+//
+// Refused, as a plain write would be: a target that cannot be opened for writing (a folder,
+// a file we may not write; a FIFO without a reader, at once rather than after a wait).
+//
+// Temporary names are short and hidden, so they fit beside a name of any valid length;
+// SIGINT, SIGTERM and SIGHUP remove them.
+//
+// Throws EFCreateError when the file cannot be opened, created or put in place, EWriteError
+// when a write or the final flush fails.
+class FileSaver {
 public:
-    explicit AtomicFileWriter(const std::string& path);
-    ~AtomicFileWriter();
-    AtomicFileWriter(const AtomicFileWriter&) = delete;
-    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    explicit FileSaver(const std::string& path);
+    // Without commit(), a replacement is dropped and the old file stays.
+    ~FileSaver();
+    FileSaver(const FileSaver&) = delete;
+    FileSaver& operator=(const FileSaver&) = delete;
 
     void write(std::string_view bytes);
+    // Puts the file in place (a replacement) or flushes it (in place).
     void commit();
 
 private:
-    std::string path_;
-    std::string target_;
-    std::string temporary_;
-    int fd_ = -1;
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
-// The process's current folder, and a change of it; false when the folder cannot be
-// entered.
+// The process's current folder, empty when it cannot be found (it was removed, or a folder
+// above it cannot be read); and a change of it, false when the folder cannot be entered.
 std::string currentFolder();
 bool setCurrentFolder(const std::string& path);
 
@@ -56,6 +68,9 @@ bool pathExists(const std::string& path);
 // What an item on disk is, as the shell tells it by its icon (a link is followed).
 enum class ItemKind { Missing, Folder, Program, File };
 ItemKind itemKind(const std::string& path);
+
+// Whether `path` starts from a root, so that no current folder is needed to find it.
+bool isAbsolutePath(std::string_view path);
 
 // `path` made absolute against `currentFolder` without resolving links: "." elements and
 // repeated or final delimiters are dropped, ".." stays (on Windows it goes with the element
@@ -128,8 +143,9 @@ struct FolderListing {
     std::vector<FolderEntry> entries;
 };
 
-// The folder's entries, or nothing when it cannot be listed.
-std::optional<FolderListing> listFolder(const std::string& path);
+// The folder's entries, or nothing when it cannot be listed (opened, or read to the end);
+// then `osError`, when given, says why (as CopyFailure's does).
+std::optional<FolderListing> listFolder(const std::string& path, int* osError = nullptr);
 
 // The order of a folder listing. Only bytes that start a character are letters: a CP932
 // second byte may look like one ("ア" is 83 41).

@@ -87,6 +87,9 @@ template <typename Edit> void StringList::change(Change change, Edit edit) {
 }
 
 int StringList::count() const {
+    // Pending appends that duplicate a held text drop out only when they are merged.
+    if (duplicatesIgnored_)
+        mergePending();
     return static_cast<int>(items_.size());
 }
 

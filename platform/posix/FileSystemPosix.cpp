@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 
 std::string readWholeFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting, so that a FIFO with no writer cannot hang the open, and read
+    // only when it is a regular file: a FIFO or a device such as /dev/zero may never end.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info;
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError(path);
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -32,7 +34,7 @@ std::string currentFolder() {
     std::string folder(PATH_MAX, '\0');
     while (!::getcwd(folder.data(), folder.size())) {
         if (errno != ERANGE)
-            return "/";
+            return {};
         folder.resize(folder.size() * 2);
     }
     folder.resize(std::char_traits<char>::length(folder.c_str()));
@@ -69,8 +71,12 @@ ItemKind itemKind(const std::string& path) {
     return ItemKind::File;
 }
 
+bool isAbsolutePath(std::string_view path) {
+    return path.starts_with('/');
+}
+
 std::string absolutePath(const std::string& path, const std::string& currentFolder) {
-    const std::string full = path.starts_with('/') ? path : currentFolder + "/" + path;
+    const std::string full = isAbsolutePath(path) ? path : currentFolder + "/" + path;
     std::string result;
     std::size_t pos = 0;
     while (pos < full.size()) {
@@ -85,17 +91,26 @@ std::string absolutePath(const std::string& path, const std::string& currentFold
     return result.empty() ? "/" : result;
 }
 
-std::optional<FolderListing> listFolder(const std::string& path) {
+std::optional<FolderListing> listFolder(const std::string& path, int* osError) {
+    const auto failed = [osError] {
+        if (osError)
+            *osError = errno;
+        return std::nullopt;
+    };
     DIR* folder = ::opendir(path.c_str());
     if (!folder)
-        return std::nullopt;
+        return failed();
     FolderListing listing;
     struct stat info;
     const int fd = ::dirfd(folder);
     if (::fstat(fd, &info) == 0)
         listing.id = {static_cast<std::uint64_t>(info.st_dev),
                       static_cast<std::uint64_t>(info.st_ino)};
-    while (const dirent* entry = ::readdir(folder)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry)
+            break;
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -103,6 +118,13 @@ std::optional<FolderListing> listFolder(const std::string& path) {
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
             folderEntry = ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
         listing.entries.push_back({std::string(name), folderEntry});
+    }
+    // A listing cut short by an error would put only some of the entries in order.
+    if (errno != 0) {
+        const int error = errno;
+        ::closedir(folder);
+        errno = error;
+        return failed();
     }
     ::closedir(folder);
     const CodePage codePage = systemCodePage();

@@ -32,6 +32,10 @@ bool isTerminal(StandardStream stream) {
     return ::isatty(stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO) == 1;
 }
 
+void passBytesUnchanged(StandardStream) {
+    // POSIX streams never change the bytes.
+}
+
 std::string osErrorText(int error) {
     char buffer[256];
     // GNU's strerror_r, which may give a text of its own instead of filling the buffer.

@@ -63,11 +63,12 @@ private:
 } // namespace
 
 std::string readWholeFile(const std::string& path) {
-    // A folder cannot be opened this way, so it is turned down here.
+    // A folder cannot be opened this way, so it is turned down here; a device or a pipe (CON,
+    // \\.\pipe\...) is turned down after, as it may never end.
     const Handle file(::CreateFileW(widePath(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file)
+    if (!file || ::GetFileType(file.get()) != FILE_TYPE_DISK)
         throw EFOpenError(path);
     std::string bytes;
     LARGE_INTEGER size;
@@ -123,13 +124,16 @@ ItemKind itemKind(const std::string& path) {
     return ItemKind::File;
 }
 
+bool isAbsolutePath(std::string_view path) {
+    // ":" is never the second byte of a double-byte character.
+    return path.starts_with('\\') || path.starts_with('/') || (path.size() >= 2 && path[1] == ':');
+}
+
 std::string absolutePath(const std::string& path, const std::string& currentFolder) {
     // Windows takes "." and ".." apart by the letters of the path before any link is
     // followed, so resolving them here names what Windows would open.
     std::wstring full = widePath(path);
-    const bool rooted =
-        full.starts_with(L'\\') || full.starts_with(L'/') || (full.size() >= 2 && full[1] == L':');
-    if (!rooted)
+    if (!isAbsolutePath(path))
         full = widePath(currentFolder) + L'\\' + full;
     std::wstring absolute(MAX_PATH, L'\0');
     for (;;) {
@@ -148,7 +152,7 @@ std::string absolutePath(const std::string& path, const std::string& currentFold
     return ansiText(absolute);
 }
 
-std::optional<FolderListing> listFolder(const std::string& path) {
+std::optional<FolderListing> listFolder(const std::string& path, int* osError) {
     const PathSyntax syntax = systemPathSyntax();
     const std::wstring folder = widePath(syntax.withTrailingDelimiter(path));
     WIN32_FIND_DATAW data;
@@ -158,8 +162,11 @@ std::optional<FolderListing> listFolder(const std::string& path) {
                                                FindExSearchNameMatch, nullptr,
                                                FIND_FIRST_EX_LARGE_FETCH));
     // A drive's empty root holds no "." to find.
-    if (search.get() == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_NOT_FOUND)
+    if (search.get() == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
+        if (osError)
+            *osError = static_cast<int>(::GetLastError());
         return std::nullopt;
+    }
     FolderListing listing;
     listing.id = folderIdOf(folder);
     if (search.get() != INVALID_HANDLE_VALUE) {
@@ -170,6 +177,12 @@ std::optional<FolderListing> listFolder(const std::string& path) {
             listing.entries.push_back(
                 {entryName(data), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
         } while (::FindNextFileW(search.get(), &data));
+        // A listing cut short by an error would put only some of the entries in order.
+        if (::GetLastError() != ERROR_NO_MORE_FILES) {
+            if (osError)
+                *osError = static_cast<int>(::GetLastError());
+            return std::nullopt;
+        }
     }
     const CodePage codePage = syntax.codePage();
     std::sort(listing.entries.begin(), listing.entries.end(),

@@ -7,6 +7,10 @@
 #include "platform/PathSyntax.h"
 #include "platform/win32/Win32.h"
 
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+
 CodePage systemCodePage() {
     // Japanese Windows' 932 has rules of its own. UTF-8's suit UTF-8 and take the bytes of
     // the single-byte code pages apart soundly too; the double-byte ones of Chinese and
@@ -40,6 +44,11 @@ bool isTerminal(StandardStream stream) {
     return ::GetConsoleMode(::GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE
                                                                             : STD_ERROR_HANDLE),
                             &mode) != FALSE;
+}
+
+void passBytesUnchanged(StandardStream stream) {
+    std::fflush(stream == StandardStream::Output ? stdout : stderr);
+    ::_setmode(stream == StandardStream::Output ? 1 : 2, _O_BINARY);
 }
 
 std::string osErrorText(int error) {

@@ -31,6 +31,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::string percentEncoded(const std::string& path) {
     std::string uri = "file://";
     for (const unsigned char c : path) {
@@ -77,22 +79,40 @@ protected:
     Ui::TForm1& ui() { return form->controls(); }
     std::vector<std::string> entries() { return ui().FIListBox1->items().lines(); }
 
-    // Drops `paths` on the window as the desktop does: a drag that enters, then the drop.
-    bool drop(const std::vector<std::string>& paths) {
+    // Drops `paths` on the window as Qt brings a drag from the desktop: it enters, moves
+    // (with the answer to the entry) and drops; the drop is taken in once the events that
+    // it posted are handled. The source offers `actions`; Shift proposes a move. Gives the
+    // action that the window answered each step with, or nothing when it refused the drag.
+    std::optional<std::vector<Qt::DropAction>> drop(const std::vector<std::string>& paths,
+                                                    Qt::DropActions actions = Qt::CopyAction,
+                                                    Qt::KeyboardModifiers keys = Qt::NoModifier) {
         std::string uriList;
         for (const std::string& path : paths)
             uriList += percentEncoded(path) + "\r\n";
         QMimeData data;
         data.setData("text/uri-list", QByteArray::fromStdString(uriList));
         const QPoint at = ui().FIListBox1->geometry().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form, &enter);
-        if (!enter.isAccepted())
-            return false;
-        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(form, &dropped);
-        return true;
+        QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, keys);
+        QDragMoveEvent move(at, actions, &data, Qt::LeftButton, keys);
+        QDropEvent dropped(at, actions, &data, Qt::LeftButton, keys);
+        std::vector<Qt::DropAction> answers;
+        for (QDropEvent* event :
+             {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &dropped}) {
+            if (event == &move) {
+                move.setAccepted(enter.isAccepted());
+                move.setDropAction(enter.dropAction());
+            }
+            QApplication::sendEvent(form, event);
+            if (!event->isAccepted())
+                return std::nullopt;
+            answers.push_back(event->dropAction());
+        }
+        dropAnswered = true;
+        QCoreApplication::sendPostedEvents(form, QEvent::MetaCall);
+        return answers;
     }
+
+    bool dropAnswered = false;
 
     QPointer<TForm1> form;
     TempFolder temp;
@@ -214,7 +234,7 @@ TEST_F(TForm1Test, DroppingFilesFoldersAndListFiles) {
     ASSERT_TRUE(drop({temp / "music", list}));
     EXPECT_EQ(entries().size(), 6u);
     EXPECT_EQ(entries()[3], temp / "music/x.mid");
-    EXPECT_EQ(entries()[5], "two.mp3");
+    EXPECT_EQ(entries()[5], temp / "two.mp3");
     EXPECT_TRUE(ui().masklist->toolTip().startsWith("*.wav;*.mp3;*.mid;*.midi;*.wma;*.flac;"));
     EXPECT_EQ(form->editor().FListPath, list);
     EXPECT_EQ(form->SaveDialog1.InitialDir, temp.path().substr(0, temp.path().rfind('/')));
@@ -253,6 +273,15 @@ TEST_F(TForm1Test, TypedTextInTheFilterBoxIsNoFilter) {
     EXPECT_EQ(box.toolTip(), "リストする拡張子を制限できます。");
 }
 
+TEST_F(TForm1Test, DropsAreTakenAsCopiesNeverAsMoves) {
+    const std::string a = temp.write("a.mp3");
+    const auto copy = std::vector<Qt::DropAction>(3, Qt::CopyAction);
+    EXPECT_EQ(drop({a}, Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier), copy);
+    EXPECT_EQ(drop({a}, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction), copy);
+    EXPECT_EQ(drop({a}, Qt::MoveAction), std::nullopt) << "a source that can only move";
+    EXPECT_EQ(entries(), (std::vector<std::string>{a, a}));
+}
+
 TEST_F(TForm1Test, ADragWithoutLocalFilesIsRefused) {
     QMimeData data;
     data.setText("just text");
@@ -273,13 +302,16 @@ TEST_F(TForm1Test, AnUnreadableListFileIsReportedAfterTheListIsBroughtUpToDate) 
     const std::string never = temp.write("never.mp3");
     std::vector<MessageRequest> shown;
     QString labelWhenShown;
+    bool answeredWhenShown = false;
     MessageBoxes::setStandIn([&](const MessageRequest& request) {
         shown.push_back(request);
         labelWhenShown = ui().Label1->text();
+        answeredWhenShown = dropAnswered;
         return 0;
     });
     drop({first, broken, never});
     ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(answeredWhenShown) << "the source was kept waiting";
     EXPECT_EQ(shown[0].text, QString::fromStdString("ファイル " + broken + " は開けません."));
     EXPECT_EQ(shown[0].title, "Kandrel");
     EXPECT_EQ(labelWhenShown, "リスト 1");
@@ -422,7 +454,7 @@ TEST_F(TForm1CommandTest, SavingADroppedFolderProposesItsParentAndName) {
 }
 
 TEST_F(TForm1CommandTest, OverwritingAsksFirstAndNoOpensTheDialogAgain) {
-    const std::string party = temp.write("Lists/Party.m3u", "old\r\n");
+    const std::string party = temp.write("Lists/Party.m3u", "/old\r\n");
     ASSERT_TRUE(drop({party}));
     answerSaveDialogs({party, std::nullopt});
     answerQuestions({1});
@@ -436,13 +468,13 @@ TEST_F(TForm1CommandTest, OverwritingAsksFirstAndNoOpensTheDialogAgain) {
     EXPECT_EQ(questions[0].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
     EXPECT_EQ(questions[0].defaultButton, 0);
     EXPECT_EQ(questions[0].escapeButton, 1);
-    EXPECT_EQ(readBytes(party), "old\r\n");
+    EXPECT_EQ(readBytes(party), "/old\r\n");
 
     opened.clear();
     answerSaveDialogs({party});
     answerQuestions({0});
     click(ui().BitBtn6);
-    EXPECT_EQ(readBytes(party), "old\r\n"); // the list read from it, written back
+    EXPECT_EQ(readBytes(party), "/old\r\n"); // the list read from it, written back
 }
 
 TEST_F(TForm1CommandTest, SavingAnEmptyListInBothForms) {
@@ -470,6 +502,43 @@ TEST_F(TForm1CommandTest, NamesOnlyStripsTheFileNotTheList) {
     EXPECT_EQ(entries(), std::vector<std::string>{a});
     // As the desktop's save dialog does, so that the names are found beside the list.
     EXPECT_EQ(currentFolder(), temp.path());
+}
+
+TEST_F(TForm1CommandTest, EntriesThatTheFormCannotHoldAreLeftOutAndNamedAfterTheSave) {
+    fill({"/a.mp3", "/two\nlines.mp3", "/\xFF.mp3", "/b.mp3"});
+    QTest::mouseClick(ui().CheckBox3, Qt::LeftButton, {}, QPoint(5, 8));
+    const std::string list = temp / "list.m3u";
+    answerSaveDialogs({list});
+    std::string savedWhenShown;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        questions.push_back(request);
+        savedWhenShown = readBytes(list);
+        return 0;
+    });
+    click(ui().BitBtn6);
+    const std::string saved = "\xFF\xFE/\0a\0.\0m\0p\0003\0\r\0\n\0/\0b\0.\0m\0p\0003\0\r\0\n\0"s;
+    EXPECT_EQ(readBytes(list), saved);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(savedWhenShown, saved);
+    EXPECT_EQ(questions[0].title, "Kandrel");
+    EXPECT_EQ(questions[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(questions[0].text,
+              "次の項目はリストファイルに正しく書き込めないため、保存しませんでした。\n"
+              "\n/two\u240Alines.mp3（改行を含む名前）"
+              "\n/?.mp3（UNICODE にできない名前）");
+    EXPECT_EQ(form->editor().FListPath, list);
+
+    // Twenty are named; the rest are counted out by "...".
+    click(ui().BitBtn5);
+    for (int i = 0; i < 21; ++i)
+        fill({"/\r" + std::to_string(i)});
+    questions.clear();
+    answerSaveDialogs({list});
+    click(ui().BitBtn6);
+    ASSERT_EQ(questions.size(), 2u); // the overwrite question, then the report
+    EXPECT_TRUE(questions[1].text.endsWith("\n/\u240D19（改行を含む名前）\n..."))
+        << questions[1].text.toStdString();
+    EXPECT_EQ(readBytes(list), "\xFF\xFE"s);
 }
 
 TEST_F(TForm1CommandTest, AFileThatCannotBeCreatedIsReportedAndForgetsNothing) {
@@ -790,7 +859,6 @@ protected:
             const Translations translations(userLanguage());
             TForm1 form;
             form.setAttribute(Qt::WA_DeleteOnClose, false);
-            form.FormCreate();
             form.show();
             check(form, std::string_view(locale).starts_with("en") ||
                             std::string_view(locale).starts_with("de"));

@@ -1,13 +1,17 @@
 #include "cli/CommandLine.h"
 
 #include "platform/Catalog.h"
+#include "support/CurrentFolderScope.h"
 #include "support/TempFolder.h"
 
+#include <array>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -82,6 +86,21 @@ Outcome runProgram(const std::vector<std::string>& arguments,
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(out), readBytes(err)};
 }
 
+// The real program run by the shell in `command`, which names it "$KANDREL_CLI": standard
+// output through a pipe, as a shell pipeline gives it.
+Outcome runInShell(const std::string& command) {
+    const TempFolder streams;
+    const std::string err = streams / "err";
+    FILE* pipe = ::popen(
+        ("KANDREL_CLI='" KANDREL_CLI "' LC_ALL=C; " + command + " 2>'" + err + "'").c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buffer;
+    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        out.append(buffer.data(), n);
+    const int status = ::pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, readBytes(err)};
+}
+
 using Runner = Outcome (*)(const std::vector<std::string>&, Language);
 
 const std::pair<const char*, Runner> runners[] = {
@@ -126,6 +145,9 @@ void makeFixture(const TempFolder& t) {
     t.makeLink("gone.lst", t / "gone");
     t.makeFolder("to");
     t.write("full/b.wav", "older");
+    t.write("odd/b.wav");
+    t.write("odd/two\nlines.wav");
+    t.write("odd/\xFF.mid");
     t.write("copies.m3u", "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\n" + t / "tree/b.wav\r\n" +
                               t / "gone.mp3\r\n" + t / "tree/sub\r\n" + t / "tree/b.wav\r\n");
 }
@@ -133,8 +155,11 @@ void makeFixture(const TempFolder& t) {
 std::vector<Scenario> scenarios(const TempFolder& t) {
     const std::string tree = t / "tree";
     const std::string sound = tree + "/A.MP3\n" + tree + "/b.wav\n" + tree + "/sub/\xFF.mid\n";
+    const std::string odd = t / "odd";
     const std::string out = t / "out.m3u";
     const ExpectedFile noList{out, std::nullopt};
+    const std::string lineBreakLeftOut = "kandrel-cli: " + odd + "/two\\nlines.wav: " + out +
+                                         " には書き込みませんでした: 改行を含んでいます\n";
     return {
         {"prints the entries one a line", {"--filter=sound", tree}, {0, sound, ""}},
         {"a filter of its own",
@@ -154,7 +179,17 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         {"reads a list back and writes it again",
          {t / "in.m3u", "-o", out},
          {0, "", ""},
-         {{out, "#EXTM3U\r\nrel/a.mp3\r\n\xFF\r\n"}}},
+         {{out, "#EXTM3U\r\n" + t / "rel/a.mp3\r\n" + t / "\xFF\r\n"}}},
+        {"leaves out an entry with a line break, names it, and fails",
+         {"--filter=sound", odd, "-o", out},
+         {1, "", lineBreakLeftOut},
+         {{out, odd + "/b.wav\r\n" + odd + "/\xFF.mid\r\n"}}},
+        {"leaves out of UTF-16 an entry that is not UTF-8",
+         {"--utf16", "--filter=sound", odd, "-o", out},
+         {1, "",
+          lineBreakLeftOut + "kandrel-cli: " + odd + "/\\xFF.mid: " + out +
+              " には書き込みませんでした: UTF-8 ではないので UTF-16 では表せません\n"},
+         {{out, utf16(odd + "/b.wav\r\n")}}},
         {"names only, printed and written",
          {"--names-only", "--filter=sound", tree, "-o", "-"},
          {0, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n", ""}},
@@ -179,8 +214,7 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {{t / "to/b.wav", "wave"}}},
         {"version",
          {"--version"},
-         {0, "kandrel-cli (Kandrel) " KANDREL_VERSION "\nファイルリスト作成\n",
-          ""}},
+         {0, "kandrel-cli (Kandrel) " KANDREL_VERSION "\nファイルリスト作成\n", ""}},
         {"no path", {}, {2, "", usageError("パスが指定されていません")}},
         {"unknown filter", {"--filter=text", tree}, {2, "", usageError("不明なフィルタ 'text'")}},
         {"unknown option",
@@ -247,6 +281,50 @@ TEST(CommandLineTest, Scenarios) {
             expectFiles(scenario.files);
         }
     }
+}
+
+// In process only: the user that the check runs as has no room for the program's streams.
+TEST(CommandLineTest, UnreadableFoldersAreNamedAndTheRestIsWritten) {
+    const TempFolder t;
+    makeFixture(t);
+    const std::string tree = t / "tree";
+    ::chmod(t.path().c_str(), 0755);
+    ::chmod((tree + "/sub").c_str(), 0);
+    EXPECT_TRUE(runAsUnprivilegedUser([&] {
+        return runInProcess({"--filter=sound", tree}) ==
+               Outcome{1, tree + "/A.MP3\n" + tree + "/b.wav\n",
+                       "kandrel-cli: " + tree + "/sub: Permission denied\n"};
+    }));
+}
+
+TEST(CommandLineTest, RelativePathsNeedACurrentFolder) {
+    for (const auto& [runnerName, run] : runners) {
+        SCOPED_TRACE(runnerName);
+        const TempFolder t;
+        makeFixture(t);
+        const CurrentFolderScope inside(t.makeFolder("gone"));
+        std::filesystem::remove(t / "gone");
+        EXPECT_EQ(run({"--filter=sound", "tree"}, Language::Japanese),
+                  (Outcome{1, "",
+                           "kandrel-cli: tree を絶対パスにできません: "
+                           "カレントフォルダが見つかりません\n"}));
+        EXPECT_EQ(run({"--filter=sound", t / "tree/sub"}, Language::Japanese),
+                  (Outcome{0, t / "tree/sub/\xFF.mid\n", ""}));
+    }
+}
+
+TEST(CommandLineTest, TheProgramWritesThroughAPipeAndSurvivesNoMemory) {
+    const TempFolder t;
+    makeFixture(t);
+    EXPECT_EQ(runInShell("\"$KANDREL_CLI\" --filter=sound -o /dev/stdout '" + t / "tree" + "'"),
+              (Outcome{0, t / "tree/A.MP3\r\n" + t / "tree/b.wav\r\n" + t / "tree/sub/\xFF.mid\r\n",
+                       ""}));
+
+    // A list larger than the memory that the program may have.
+    const std::string huge = t.write("huge.m3u");
+    std::filesystem::resize_file(huge, 8ull << 30);
+    EXPECT_EQ(runInShell("ulimit -v 1000000 && \"$KANDREL_CLI\" '" + huge + "'"),
+              (Outcome{1, "", "kandrel-cli: メモリが不足しています\n"}));
 }
 
 // A spelling of the options and what it stands for.
@@ -362,8 +440,7 @@ TEST(CommandLineTest, EnglishUnderAnotherLocale) {
                   t / "tree/sub: not a regular file\nkandrel-cli: 1 copied, 1 already there, 2 "
                       "failed\n"}},
             {{"--version"},
-             {0, "kandrel-cli (Kandrel) " KANDREL_VERSION "\nFile list maker\n",
-              ""}},
+             {0, "kandrel-cli (Kandrel) " KANDREL_VERSION "\nFile list maker\n", ""}},
         };
         for (const auto& [arguments, outcome] : cases) {
             SCOPED_TRACE(std::string(runnerName) + ": " + arguments.front());

@@ -166,6 +166,10 @@ TEST_F(CommandLineWin32Test, TheProgramWalksWritesAndCopiesEndToEnd) {
     const std::string list = temp / (hyou + ".m3u");
     EXPECT_EQ(runProgram({"--filter=sound", "--utf16", "-o", list, tree}, temp).status, 0);
     EXPECT_EQ(readBytes(list), utf16Form(lines(soundEntries(), "\r\n")));
+    // The list file's bytes, whose CR LF and UTF-16 text mode would break.
+    const Outcome written = runProgram({"--filter=sound", "--utf16", "-o", "-", tree}, temp);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, utf16Form(lines(soundEntries(), "\r\n")));
 
     const std::string to = temp.makeFolder(a);
     const Outcome copied = runProgram({"--filter=sound", "--copy-to=" + to, list}, temp);

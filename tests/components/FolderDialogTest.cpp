@@ -1,5 +1,6 @@
 #include "components/FolderDialog.h"
 
+#include "gui/MessageBox.h"
 #include "gui/Volumes.h"
 #include "platform/FileSystem.h"
 #include "support/QtPrinters.h"
@@ -350,6 +351,29 @@ TEST_F(FolderDialogTest, ANewFolderKeepsTheTypedNameWhenAnOlderListingArrives) {
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return isFolder(root + "/ライブ"); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return browser.selection() == root + "/ライブ"; }));
+}
+
+TEST_F(FolderDialogTest, AFolderThatCannotBeMadeIsReportedAndTheBrowserStaysOpen) {
+    const std::string root = temp.makeFolder("root");
+    const std::string gone = temp.makeFolder("root/gone");
+    dialog->SetRootDir(root);
+    std::vector<MessageRequest> shown;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        shown.push_back(request);
+        return 0;
+    });
+    execute([&](FolderBrowser& b) {
+        b.selectFolder(gone);
+        // A file takes the folder's place before the browser hears of it.
+        std::filesystem::remove(gone);
+        temp.write("root/gone");
+        b.newFolderButton()->click();
+        EXPECT_TRUE(b.isVisible());
+    });
+    MessageBoxes::setStandIn(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text.toStdString(),
+              "フォルダ " + gone + "/新しいフォルダ を作成できません.");
 }
 
 TEST_F(FolderDialogTest, WithoutABrowserExecuteThrowsBeforeAnythingElse) {

@@ -3,6 +3,7 @@
 #include "gui/MessageBox.h"
 #include "support/QtPrinters.h"
 
+#include <new>
 #include <stdexcept>
 
 #include <QTest>
@@ -50,14 +51,16 @@ TEST(ApplicationTest, AnExceptionFromAHandlerIsReportedAndTheProgramGoesOn) {
     QEvent event(QEvent::User);
     QCoreApplication::sendEvent(&receiver, &event);
     Application::runHandler([] { throw std::runtime_error("ストリームへの書き込みエラー"); });
+    Application::runHandler([] { throw std::bad_alloc(); });
     MessageBoxes::setStandIn(nullptr);
 
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].title, "Kandrel");
     EXPECT_EQ(shown[0].text, "ファイル x を作成できません.");
     EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
     EXPECT_EQ(shown[0].buttons, QStringList{"OK"});
     EXPECT_EQ(shown[1].text, "ストリームへの書き込みエラー.");
+    EXPECT_EQ(shown[2].text, "メモリが不足しています.");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "platform/FileErrors.h"
 #include "support/TempFolder.h"
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -160,8 +162,47 @@ TEST_F(ListEditorTest, DroppedPathsAreTakenInByKind) {
     temp.write("folder.m3u/inside.mp3");
 
     drop({single, noExtension, folder, listFile, lstFile, single, listFolder}, imageFiles);
-    EXPECT_EQ(entries(), (Lines{single, noExtension, "x.mp3", "", "y.wav", "z.mid", single}));
+    EXPECT_EQ(entries(), (Lines{single, noExtension, temp / "x.mp3", "", temp / "y.wav",
+                                temp / "z.mid", single}));
     EXPECT_EQ(editor.FListPath, listFolder);
+}
+
+TEST_F(ListEditorTest, RelativeEntriesOfAListFileAreTakenFromItsFolder) {
+    struct Case {
+        std::string line, entry;
+    };
+    temp.makeFolder("lists");
+    const Case cases[] = {
+        {"song.mp3", temp / "lists/song.mp3"},
+        {"sub/b.mp3", temp / "lists/sub/b.mp3"},
+        {"./c.mp3", temp / "lists/c.mp3"},
+        {"Music\\d.mp3", temp / "lists/Music\\d.mp3"},
+        {" lead.mp3", temp / "lists/ lead.mp3"},
+#ifndef _WIN32
+        {"../up.mp3", temp / "lists/../up.mp3"}, // as links would have it; Windows drops both
+        {"/abs/e.mp3", "/abs/e.mp3"},
+#endif
+        // Everything else stays exactly as written.
+        {"", ""},
+        {"  \t", "  \t"},
+        {"#EXTM3U", "#EXTM3U"},
+        {"\t#EXTINF:215,AC/DC - Live", "\t#EXTINF:215,AC/DC - Live"},
+        {"http://radio.example/stream", "http://radio.example/stream"},
+        {"C:\\Music\\f.mp3", "C:\\Music\\f.mp3"},
+        {"c:/Music/g.mp3", "c:/Music/g.mp3"},
+        {"\\\\server\\h.mp3", "\\\\server\\h.mp3"},
+    };
+    std::string text;
+    Lines expected;
+    for (const Case& c : cases) {
+        text += c.line + "\r\n";
+        expected.push_back(c.entry);
+    }
+    // Wherever the current folder is, and from either kind of list file.
+    drop({temp.write("lists/party.m3u", text), temp.write("lists/party.lst", text)});
+    Lines twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(entries(), twice);
 }
 
 TEST_F(ListEditorTest, AnUnreadableListFileStopsTheDrop) {
@@ -191,17 +232,30 @@ TEST_F(ListEditorTest, LinkLoopsEndAndLinkedFoldersAreWalked) {
               (Lines{temp / "top/a.mp3", temp / "top/other/b.mp3", temp / "top/up/other/b.mp3"}));
 }
 
-TEST_F(ListEditorTest, UnreadableFoldersAreSkippedSilently) {
+TEST_F(ListEditorTest, UnreadableFoldersAreSkippedAndReportedInWalkOrder) {
     ::chmod(temp.path().c_str(), 0755);
     temp.write("top/a/1.mp3");
     temp.write("top/b/2.mp3");
     temp.write("top/c/3.mp3");
-    ::chmod((temp / "top/b").c_str(), 0);
-    const bool walked = runAsUnprivilegedUser([&] {
-        drop({temp / "top"});
+    temp.write("top/d/4.mp3");
+    temp.write("locked/5.mp3");
+    for (const char* folder : {"top/b", "top/d", "locked"})
+        ::chmod((temp / folder).c_str(), 0);
+    const auto walk = [&] {
+        drop({temp / "top", temp / "locked"});
         return entries() == Lines{temp / "top/a/1.mp3", temp / "top/c/3.mp3"};
-    });
-    EXPECT_TRUE(walked);
+    };
+    EXPECT_TRUE(runAsUnprivilegedUser(walk)) << "without a report";
+
+    EXPECT_TRUE(runAsUnprivilegedUser([&] {
+        std::vector<std::pair<std::string, int>> reported;
+        editor.setUnreadableFolderReport([&](const std::string& folder, int osError) {
+            reported.emplace_back(folder, osError);
+        });
+        return walk() && reported == decltype(reported){{temp / "top/b", EACCES},
+                                                        {temp / "top/d", EACCES},
+                                                        {temp / "locked", EACCES}};
+    }));
 }
 
 TEST_F(ListEditorTest, NamesThatAreNotUtf8AreKeptByteForByte) {
@@ -323,15 +377,17 @@ TEST_F(EditingTest, SavePresets) {
 }
 
 TEST_F(EditingTest, SavingNamesOnlyStripsTheFileAndKeepsTheList) {
-    const Lines full = {"/Music/A/a.mp3", "/music/b.MP3", "bare.wav", "/x/Music/A/c.mp3"};
+    const Lines full = {"#EXTM3U",      "/Music/A/a.mp3", "\t#EXTINF:215,AC/DC - Live",
+                        "/music/b.MP3", "bare.wav",       "/x/Music/A/c.mp3"};
     fill(full);
     const std::string out = temp / "names.m3u";
     editor.SaveList(out, true, false);
-    EXPECT_EQ(readBytes(out), "a.mp3\r\nb.MP3\r\nbare.wav\r\nc.mp3\r\n");
+    EXPECT_EQ(readBytes(out), "#EXTM3U\r\na.mp3\r\n\t#EXTINF:215,AC/DC - Live\r\nb.MP3\r\nbare."
+                              "wav\r\nc.mp3\r\n");
     EXPECT_EQ(entries(), full);
     EXPECT_EQ(editor.FListPath, out);
     editor.SaveList(out, false, true);
-    EXPECT_EQ(readBytes(out).substr(0, 6), std::string("\xFF\xFE/\0M\0", 6));
+    EXPECT_EQ(readBytes(out).substr(0, 6), std::string("\xFF\xFE#\0E\0", 6));
 }
 
 TEST(StripPathTest, RemovesEveryOccurrenceIgnoringCase) {

@@ -15,32 +15,64 @@ const CodePage utf8 = CodePage::utf8();
 
 TEST(ListFileTest, WritesBothForms) {
     TempFolder temp;
-    const std::string text = "C:\\a.mp3\r\nb.wav\r\n";
+    const Lines lines = {"C:\\a.mp3", "b.wav"};
     struct Case {
-        std::string text;
+        Lines lines;
         bool utf16;
         std::string bytes;
     };
     const Case cases[] = {
-        {text, false, text},
-        {text, true,
+        {lines, false, "C:\\a.mp3\r\nb.wav\r\n"},
+        {lines, true,
          "\xFF\xFE"
          "C\0:\0\\\0a\0.\0m\0p\0"
          "3\0\r\0\n\0b\0.\0w\0a\0v\0\r\0\n\0"s},
-        {"曲\r\n", true, "\xFF\xFE\xF2\x66\r\0\n\0"s},
-        {"", false, ""},
-        {"", true, "\xFF\xFE"},
-        {"\xFF\r\n", false, "\xFF\r\n"},            // bytes that are not UTF-8 are kept ...
-        {"\xFF\r\n", true, "\xFF\xFE?\0\r\0\n\0"s}, // ... but UTF-16 cannot hold them
+        {{"曲"}, true, "\xFF\xFE\xF2\x66\r\0\n\0"s},
+        {{}, false, ""},
+        {{}, true, "\xFF\xFE"},
+        {{""}, false, "\r\n"},
+        {{"\xFF"}, false, "\xFF\r\n"}, // bytes that are not UTF-8 are kept
     };
     for (const Case& c : cases) {
         const std::string path = temp / "out.m3u";
-        WriteListFile(path, c.text, c.utf16, utf8);
-        EXPECT_EQ(readBytes(path), c.bytes) << testing::PrintToString(c.text) << c.utf16;
+        EXPECT_TRUE(WriteListFile(path, c.lines, c.utf16, utf8).empty());
+        EXPECT_EQ(readBytes(path), c.bytes) << testing::PrintToString(c.lines) << c.utf16;
     }
 }
 
-TEST(ListFileTest, ReadsM3uInEitherForm) {
+TEST(ListFileTest, LinesThatTheFormCannotHoldAreLeftOut) {
+    TempFolder temp;
+    const Lines lines = {"/a.mp3",  "/two\nlines.mp3", "/\xFF.mp3", "/cr\r.mp3",
+                         "/曲.mp3", "/\xE6\x9B.mp3",   "/b.mp3"};
+    struct Case {
+        bool utf16;
+        std::vector<LeftOutLine> leftOut;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {false,
+         {{1, LeftOut::LineBreak}, {3, LeftOut::LineBreak}},
+         "/a.mp3\r\n/\xFF.mp3\r\n/曲.mp3\r\n/\xE6\x9B.mp3\r\n/b.mp3\r\n"},
+        {true,
+         {{1, LeftOut::LineBreak},
+          {2, LeftOut::NotUtf16},
+          {3, LeftOut::LineBreak},
+          {5, LeftOut::NotUtf16}},
+         "\xFF\xFE/\0a\0.\0m\0p\0003\0\r\0\n\0/\0\xF2\x66.\0m\0p\0003\0\r\0\n\0"
+         "/\0b\0.\0m\0p\0003\0\r\0\n\0"s},
+    };
+    for (const Case& c : cases) {
+        const std::string path = temp / "out.m3u";
+        EXPECT_EQ(WriteListFile(path, lines, c.utf16, utf8), c.leftOut) << c.utf16;
+        EXPECT_EQ(readBytes(path), c.bytes) << c.utf16;
+    }
+    // In CP932 a lead byte without its second byte is no character.
+    EXPECT_EQ(WriteListFile(temp / "cp932.m3u", {"\x8B\xC8", "\x8B"}, true, CodePage::cp932()),
+              (std::vector<LeftOutLine>{{1, LeftOut::NotUtf16}}));
+    EXPECT_EQ(readBytes(temp / "cp932.m3u"), "\xFF\xFE\xF2\x66\r\0\n\0"s);
+}
+
+TEST(ListFileTest, ReadsListFilesInAnyFormByTheirMark) {
     struct Case {
         std::string bytes;
         Lines lines;
@@ -56,9 +88,6 @@ TEST(ListFileTest, ReadsM3uInEitherForm) {
         {"\xFF\xFE"
          "a\0\r\0\n\0\xF2\x66\n\0"s,
          {"a", "曲"}},
-        {"\xFE\xFF"
-         "a\0\r\0b\0"s,
-         {"a", "b"}}, // read little-endian after this mark too
         {"\xFF\xFE"
          "a\0\0\0b\0"s,
          {"a"}}, // a zero unit ends the text
@@ -70,37 +99,48 @@ TEST(ListFileTest, ReadsM3uInEitherForm) {
          "\x00\xD8"
          "a\0"s,
          {"?a"}}, // a lone surrogate
+        {"\xFE\xFF"
+         "\0a\0\r\x66\xF2"s,
+         {"a", "曲"}}, // big-endian
+        {"\xFE\xFF"
+         "\0a\0\0\0b"s,
+         {"a"}},
+        {"\xFE\xFF"
+         "\0a\0"s,
+         {"a"}}, // an odd last byte pairs with a zero: a zero unit
+        {"\xEF\xBB\xBF"
+         "/曲.mp3\r\n/b.wav"s,
+         {"/曲.mp3", "/b.wav"}}, // the UTF-8 mark is no part of the first entry
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB"
+         "a",
+         {"\xEF\xBB"
+          "a"}}, // no mark: the bytes as they are
+        {"a\xFF\xFE", {"a\xFF\xFE"}},
     };
     TempFolder temp;
     for (const Case& c : cases) {
-        StringList lines;
-        lines.append("old");
-        ReadM3u(temp.write("in.m3u", c.bytes), lines, utf8);
-        EXPECT_EQ(lines.lines(), c.lines) << testing::PrintToString(c.bytes);
+        for (const auto read : {ReadM3u, ReadLst}) {
+            StringList lines;
+            lines.append("old");
+            read(temp.write("in.list", c.bytes), lines, utf8);
+            EXPECT_EQ(lines.lines(), c.lines) << testing::PrintToString(c.bytes);
+        }
     }
 }
 
-TEST(ListFileTest, ReadsLstAlwaysInTheCodePage) {
+TEST(ListFileTest, AUtf8ListIsConvertedToTheCodePage) {
     TempFolder temp;
-    StringList lines;
-    ReadLst(temp.write("in.lst", "a\r\n\xFF\r\n"), lines);
-    EXPECT_EQ(lines.lines(), (Lines{"a", "\xFF"}));
-    // A UTF-16 .lst file ends at its first zero byte.
-    ReadLst(temp.write("wide.lst", "\xFF\xFE"
-                                   "a\0b\0"s),
-            lines);
-    EXPECT_EQ(lines.lines(), (Lines{"\xFF\xFE"
-                                    "a"}));
+    StringList lines(CodePage::cp932());
+    ReadLst(temp.write("in.lst", "\xEF\xBB\xBF\xE6\x9B\xB2.mp3\r\n"), lines, CodePage::cp932());
+    EXPECT_EQ(lines.lines(), Lines{"\x8B\xC8.mp3"});
 }
 
 TEST(ListFileTest, WhatIsWrittenReadsBack) {
     TempFolder temp;
     const Lines entries = {"/音楽/曲.mp3", "", "relative.wav", "#EXTINF:1,x"};
-    StringList source;
-    for (const std::string& entry : entries)
-        source.append(entry);
     for (const bool utf16 : {false, true}) {
-        WriteListFile(temp / "list.m3u", source.text(), utf16, utf8);
+        WriteListFile(temp / "list.m3u", entries, utf16, utf8);
         StringList lines;
         ReadM3u(temp / "list.m3u", lines, utf8);
         EXPECT_EQ(lines.lines(), entries);
@@ -108,8 +148,8 @@ TEST(ListFileTest, WhatIsWrittenReadsBack) {
 }
 
 TEST(ListFileTest, LinesAreWrittenAsTheirJoinedText) {
-    // Enough lines for several pieces, with characters of two UTF-16 units and bytes that
-    // UTF-16 cannot hold.
+    // Enough lines for several pieces, with characters of two UTF-16 units, and bytes that
+    // UTF-16 cannot hold in every seventh line, which that form leaves out.
     Lines many;
     for (int i = 0; i < 20000; ++i)
         many.push_back("/音楽/曲 " + std::to_string(i) + (i % 7 == 0 ? "\xFF.mp3" : "🎵.wav"));
@@ -117,9 +157,14 @@ TEST(ListFileTest, LinesAreWrittenAsTheirJoinedText) {
     TempFolder temp;
     for (const Lines& lines : {many, Lines{}}) {
         for (const bool utf16 : {false, true}) {
-            WriteListFile(temp / "joined.m3u", linesToText(lines), utf16, utf8);
+            Lines kept;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (!utf16 || i % 7 != 0)
+                    kept.push_back(lines[i]);
+            }
             WriteListFile(temp / "lines.m3u", lines, utf16, utf8);
-            EXPECT_EQ(readBytes(temp / "lines.m3u"), readBytes(temp / "joined.m3u"))
+            EXPECT_TRUE(readBytes(temp / "lines.m3u") ==
+                        listFileBytes(linesToText(kept), utf16, utf8))
                 << lines.size() << " lines, utf16 " << utf16;
         }
     }

@@ -29,6 +29,7 @@ TEST(ListLineTest, KindsOfLines) {
         {" a.mp3", ListLine::Relative, ListLine::Relative}, // a name may start with a blank
         {"a#1.mp3", ListLine::Relative, ListLine::Relative},
         {"1http://x", ListLine::Relative, ListLine::Relative},
+        {"live/set://1.mp3", ListLine::Relative, ListLine::Relative}, // "://" after the start
         {"曲/ソ.mp3", ListLine::Relative, ListLine::Relative},
     };
     for (const Case& c : cases) {

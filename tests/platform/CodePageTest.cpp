@@ -1,11 +1,43 @@
 #include "platform/CodePage.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const CodePage cp932 = CodePage::cp932();
 const CodePage utf8 = CodePage::utf8();
+
+TEST(CodePageTest, OnlyTextsOfWholeCharactersConvertExactly) {
+    struct Case {
+        std::string text;
+        bool utf8;
+        std::optional<bool> cp932; // nothing for the rules of UTF-8 alone
+    };
+    const Case cases[] = {
+        {"", true, true},
+        {"/music/a long name.mp3", true, true},
+        {"/music/long name \xFF.mp3", false, false},
+        {"1234567\xE6\x9B\xB2", true, true},
+        {"12345678\xE6\x9B", false, true},     // cut short
+        {"\xC0\x80", false, std::nullopt},     // overlong
+        {"\xED\xA0\x80", false, std::nullopt}, // a surrogate
+        {"\xF0\x9F\x8E\xB5", true, true},      // beyond U+FFFF
+        {"\x83\x5C", false, true},             // ソ in CP932
+        {"\x83", false, false},                // a lead byte alone
+    };
+    EXPECT_EQ(utf8.toUtf16Exactly("a曲🎵"), u"a曲🎵");
+    EXPECT_EQ(cp932.toUtf16Exactly("\x83\x5C"), u"ソ");
+    for (const Case& c : cases) {
+        EXPECT_EQ(utf8.toUtf16Exactly(c.text).has_value(), c.utf8)
+            << testing::PrintToString(c.text);
+        if (c.cp932) {
+            EXPECT_EQ(cp932.toUtf16Exactly(c.text).has_value(), *c.cp932)
+                << testing::PrintToString(c.text);
+        }
+    }
+}
 
 TEST(CodePageTest, Cp932TrailBytesFollowAnOddRunOfLeadBytes) {
     struct Case {

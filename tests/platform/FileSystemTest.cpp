@@ -4,8 +4,10 @@
 #include "support/FileSystemFaults.h"
 #include "support/TempFolder.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -44,105 +46,43 @@ TEST(FileSystemTest, FolderIdentityIsTheSameThroughALink) {
     EXPECT_FALSE(listFolder(temp / "real")->id == listFolder(temp.path())->id);
 }
 
-TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothing) {
+TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothingAndTheCause) {
     TempFolder temp;
     const std::string file = temp.write("file");
-    EXPECT_FALSE(listFolder(temp / "missing"));
-    EXPECT_FALSE(listFolder(file));
+    int error = 0;
+    EXPECT_FALSE(listFolder(temp / "missing", &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(listFolder(file, &error));
+    EXPECT_EQ(error, ENOTDIR);
     ::chmod(temp.path().c_str(), 0755);
     const std::string locked = temp.makeFolder("locked");
     ::chmod(locked.c_str(), 0);
-    EXPECT_TRUE(runAsUnprivilegedUser([&] { return !listFolder(locked); }));
+    EXPECT_TRUE(runAsUnprivilegedUser([&] {
+        int denied = 0;
+        return !listFolder(locked, &denied) && denied == EACCES;
+    }));
 }
 
 TEST(FileSystemTest, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     TempFolder temp;
     const std::string bytes("a\0b\r\n\xFF", 6);
     EXPECT_EQ(readWholeFile(temp.write("f.m3u", bytes)), bytes);
-    for (const std::string& path : {temp / "missing.m3u", temp.path()}) {
-        try {
-            readWholeFile(path);
-            ADD_FAILURE() << "no error for " << path;
-        } catch (const EFOpenError& error) {
-            EXPECT_EQ(std::string(error.what()), "ファイル " + path + " は開けません");
-        }
+    EXPECT_EQ(readWholeFile(temp.makeLink("link.m3u", temp / "f.m3u")), bytes);
+
+    const std::string fifo = temp / "fifo.m3u"; // no writer will ever come
+    ::mkfifo(fifo.c_str(), 0644);
+    for (const std::string& path :
+         {temp / "missing.m3u", temp.path(), fifo, temp.makeLink("zero.m3u", "/dev/zero"),
+          std::string("/dev/null")}) {
+        EXPECT_TRUE(endsInTime([&] {
+            try {
+                readWholeFile(path);
+            } catch (const EFOpenError& error) {
+                return std::string(error.what()) == "ファイル " + path + " は開けません";
+            }
+            return false;
+        })) << path;
     }
-}
-
-TEST(FileSystemTest, WritesAFileThroughATemporaryOneKeepingPermissions) {
-    TempFolder temp;
-    const std::string file = temp.write("list.m3u", "old");
-    ::chmod(file.c_str(), 0640);
-    writeFileAtomically(file, "new");
-    EXPECT_EQ(readBytes(file), "new");
-    struct stat info;
-    ::stat(file.c_str(), &info);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-
-    const std::string fresh = temp / "fresh.m3u";
-    const mode_t mask = ::umask(022);
-    writeFileAtomically(fresh, "");
-    ::umask(mask);
-    ::stat(fresh.c_str(), &info);
-    EXPECT_EQ(info.st_mode & 07777, 0644u);
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 2);
-}
-
-TEST(FileSystemTest, SavingOverALinkKeepsTheLink) {
-    TempFolder temp;
-    const std::string target = temp.write("real.m3u", "old");
-    const std::string link = temp.makeLink("link.m3u", target);
-    writeFileAtomically(link, "new");
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readBytes(target), "new");
-}
-
-TEST(FileSystemTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
-    TempFolder temp;
-    const std::string file = temp.write("list.m3u", "old contents");
-
-    {
-        // A file size limit makes the write come up short, as a full disk would.
-        const FileSizeLimit limit(4);
-        EXPECT_THROW(writeFileAtomically(file, "a longer new list"), EWriteError);
-    }
-
-    EXPECT_EQ(readBytes(file), "old contents");
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
-}
-
-TEST(FileSystemTest, AWriterPutsItsPiecesInPlaceOnlyOnCommit) {
-    TempFolder temp;
-    const std::string file = temp.write("list.m3u", "old");
-    {
-        AtomicFileWriter abandoned(file);
-        abandoned.write("new");
-    }
-    EXPECT_EQ(readBytes(file), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
-
-    AtomicFileWriter writer(file);
-    writer.write("n");
-    writer.write("ew");
-    writer.commit();
-    EXPECT_EQ(readBytes(file), "new");
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
-}
-
-TEST(FileSystemTest, AFileThatCannotBeCreatedIsReported) {
-    TempFolder temp;
-    const std::string folder = temp.makeFolder("taken");
-    temp.write("taken/inside");
-    for (const std::string& path : {temp / "missing/list.m3u", folder}) {
-        try {
-            writeFileAtomically(path, "x");
-            ADD_FAILURE() << "no error for " << path;
-        } catch (const EFCreateError& error) {
-            EXPECT_EQ(std::string(error.what()), "ファイル " + path + " を作成できません");
-        }
-    }
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
-    EXPECT_EQ(readBytes(temp / "taken/inside"), "");
 }
 
 } // namespace

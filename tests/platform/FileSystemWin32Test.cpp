@@ -157,15 +157,21 @@ TEST(FileSystemWin32Test, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     }
 }
 
+void saveFile(const std::string& path, std::string_view bytes) {
+    FileSaver file(path);
+    file.write(bytes);
+    file.commit();
+}
+
 TEST(FileSystemWin32Test, SavingReplacesTheFileAndKeepsItsAttributes) {
     TempFolder temp;
     const std::string file = temp.write(so + ".m3u", "old");
     ::SetFileAttributesW(widePath(file).c_str(), FILE_ATTRIBUTE_HIDDEN);
-    writeFileAtomically(file, "new");
+    saveFile(file, "new");
     EXPECT_EQ(readBytes(file), "new");
     EXPECT_TRUE(::GetFileAttributesW(widePath(file).c_str()) & FILE_ATTRIBUTE_HIDDEN);
 
-    writeFileAtomically(temp / "fresh.m3u", "");
+    saveFile(temp / "fresh.m3u", "");
     EXPECT_TRUE(isFile(temp / "fresh.m3u"));
     EXPECT_EQ(entriesIn(temp.path()), 2u);
 }
@@ -174,7 +180,7 @@ TEST(FileSystemWin32Test, AnAbandonedOrFailedSaveLeavesTheOldFileAndNoTemporaryF
     TempFolder temp;
     const std::string file = temp.write("list.m3u", "old");
     {
-        AtomicFileWriter abandoned(file);
+        FileSaver abandoned(file);
         abandoned.write("new");
     }
     EXPECT_EQ(readBytes(file), "old");
@@ -182,7 +188,7 @@ TEST(FileSystemWin32Test, AnAbandonedOrFailedSaveLeavesTheOldFileAndNoTemporaryF
     const std::string folder = temp.makeFolder("taken");
     for (const std::string& path : {temp / "missing\\list.m3u", folder}) {
         try {
-            writeFileAtomically(path, "x");
+            saveFile(path, "x");
             ADD_FAILURE() << "no error for " << path;
         } catch (const EFCreateError& error) {
             EXPECT_EQ(std::string(error.what()), "ファイル " + path + " を作成できません");

@@ -126,6 +126,14 @@ TEST(StringListTest, SortedModeCanIgnoreTextsEqualToOneHeld) {
     EXPECT_EQ(shown.lines(), kept);
     batch.append("A.MP3"); // also against texts already merged
     EXPECT_EQ(batch.lines(), kept);
+
+    // The count, asked first, leaves the duplicates out too.
+    StringList counted;
+    counted.setSorted(true);
+    counted.setDuplicatesIgnored(true);
+    for (const std::string& text : texts)
+        counted.append(text);
+    EXPECT_EQ(counted.count(), 3);
 }
 
 TEST(StringListTest, UnsortedListsKeepDuplicatesInOrder) {

@@ -28,7 +28,8 @@ std::vector<std::string> callsIn(const std::string& log) {
 } // namespace
 
 FaultRun runWithFault(const std::vector<std::string>& command,
-                      const std::vector<std::string>& watched, int failing, int error) {
+                      const std::vector<std::string>& watched, int failing, int error,
+                      bool unnamedFiles) {
     TempFolder logFolder;
     const std::string log = logFolder / "calls";
     int errorPipe[2];
@@ -46,6 +47,8 @@ FaultRun runWithFault(const std::vector<std::string>& command,
         ::setenv("KANDREL_FAULT_LOG", log.c_str(), 1);
         ::setenv("KANDREL_FAULT_CALL", std::to_string(failing).c_str(), 1);
         ::setenv("KANDREL_FAULT_ERRNO", std::to_string(error).c_str(), 1);
+        if (!unnamedFiles)
+            ::setenv("KANDREL_FAULT_NO_TMPFILE", "1", 1);
         std::vector<char*> arguments;
         for (const std::string& argument : command)
             arguments.push_back(const_cast<char*>(argument.c_str()));

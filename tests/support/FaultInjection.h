@@ -9,7 +9,8 @@
 // path below one of `watched`, or works on a descriptor opened so: open, openat, creat,
 // mkostemp, read, write, pwrite, close, fsync, fdatasync, ftruncate, fchmod, fchown,
 // futimens, fstat, lseek, fallocate, copy_file_range, sendfile, stat, lstat, fstatat,
-// statx, unlink, unlinkat, rename, renameat, renameat2, link, linkat, chmod, utimensat.
+// statx, readlink, unlink, unlinkat, rename, renameat, renameat2, link, linkat, chmod,
+// utimensat.
 // A failing call does nothing but fail, except close, which still releases the descriptor.
 struct FaultRun {
     int exitStatus = -1; // -1 when a signal ended the program
@@ -20,6 +21,9 @@ struct FaultRun {
 };
 
 // `command` is the program and its arguments. `failing` is the number of the counted call
-// that fails with `error` (1 is the first); 0 lets every call through.
+// that fails with `error` (1 is the first); 0 lets every call through. Without
+// `unnamedFiles` the watched paths are on a file system without them, as FAT is: an open
+// with O_TMPFILE fails with EOPNOTSUPP, uncounted.
 FaultRun runWithFault(const std::vector<std::string>& command,
-                      const std::vector<std::string>& watched, int failing = 0, int error = EIO);
+                      const std::vector<std::string>& watched, int failing = 0, int error = EIO,
+                      bool unnamedFiles = true);

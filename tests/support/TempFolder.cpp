@@ -13,6 +13,7 @@
 #include <process.h>
 #include <random>
 #else
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -139,6 +140,19 @@ bool runAsUnprivilegedUser(const std::function<bool()>& check) {
         constexpr uid_t nobody = 65534;
         if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool endsInTime(const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit memory{512 << 20, 512 << 20};
+        ::setrlimit(RLIMIT_AS, &memory);
+        ::alarm(10);
         ::_exit(check() ? 0 : 1);
     }
     int status = 0;

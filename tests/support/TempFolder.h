@@ -33,4 +33,9 @@ std::string readBytes(const std::string& path);
 // Runs `check` in a child process without root's right to read every folder, so that
 // permissions hold as they do for a user. Gives the child's answer.
 bool runAsUnprivilegedUser(const std::function<bool()>& check);
+
+// Runs `check` in a child process that ten seconds or 512 MiB end, so that a call that
+// would wait or grow for ever fails the test instead of hanging it. Gives the child's
+// answer.
+bool endsInTime(const std::function<bool()>& check);
 #endif

@@ -6,6 +6,8 @@
 //   KANDREL_FAULT_CALL   the number of the counted call that fails (1 is the first)
 //   KANDREL_FAULT_ERRNO  its error (EIO when unset)
 //   KANDREL_FAULT_LOG    a file that gets one line per counted call: its number and name
+//   KANDREL_FAULT_NO_TMPFILE  when set, opening an unnamed file (O_TMPFILE) on a watched
+//                        path fails with EOPNOTSUPP, uncounted, as on FAT
 // Calls are not forwarded when they fail, except close, which releases the descriptor as
 // Linux does whatever close reports.
 #include <array>
@@ -118,6 +120,10 @@ bool failsNow(bool watched, const char* name) {
 int openedAt(int dirfd, const char* path, int flags, mode_t mode, const char* name,
              int (*open)(int, const char*, int, ...)) {
     const bool watched = isWatchedAt(dirfd, path);
+    if (watched && (flags & O_TMPFILE) == O_TMPFILE && std::getenv("KANDREL_FAULT_NO_TMPFILE")) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     if (failsNow(watched, name))
         return -1;
     const int fd = open(dirfd, path, flags, mode);
@@ -265,6 +271,8 @@ KANDREL_PATH_CALL(int, statx,
                   (int dirfd, const char* path, int flags, unsigned mask, struct statx* info),
                   (dirfd, path, flags, mask, info),
                   path[0] ? isWatchedAt(dirfd, path) : isWatched(dirfd))
+KANDREL_PATH_CALL(ssize_t, readlink, (const char* path, char* buffer, size_t size),
+                  (path, buffer, size), isWatchedAt(AT_FDCWD, path))
 KANDREL_PATH_CALL(int, unlink, (const char* path), (path), isWatchedAt(AT_FDCWD, path))
 KANDREL_PATH_CALL(int, unlinkat, (int dirfd, const char* path, int flags), (dirfd, path, flags),
                   isWatchedAt(dirfd, path))

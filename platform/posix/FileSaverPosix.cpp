@@ -1,0 +1,205 @@
+// Saving a file: a new file beside it that a rename puts in its place, or, where that would
+// change what the file is, a write through the file itself.
+#include "platform/FileErrors.h"
+#include "platform/FileSystem.h"
+#include "platform/RemoveOnSignal.h"
+#include "platform/posix/FileDescriptor.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int linkHops = 40; // the kernel's own limit
+
+// The name that `path`'s links end at: the file to replace or to create, so that the links
+// stay links. Nothing when a link cannot be read.
+std::optional<std::string> finalName(const std::string& path) {
+    std::string name = path;
+    std::string target(256, '\0');
+    for (int hop = 0; hop < linkHops;) {
+        const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+        if (length < 0)
+            return errno == EINVAL || errno == ENOENT ? std::optional(name) : std::nullopt;
+        if (static_cast<std::size_t>(length) == target.size()) {
+            target.resize(target.size() * 2); // cut short: read it again
+            continue;
+        }
+        const std::string_view link(target.data(), static_cast<std::size_t>(length));
+        name = link.starts_with('/') ? std::string(link)
+                                     : name.substr(0, name.rfind('/') + 1) + std::string(link);
+        ++hop;
+    }
+    return name; // a loop, which the open refuses
+}
+
+// With its final "/"; empty for the current folder.
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// A short hidden name in `folder`, named as copies name theirs: the process number tells
+// whose it is. A taken one is tried again with the next.
+std::unique_ptr<RemoveOnSignal> makeGuardedName(const std::string& folder,
+                                                const std::function<bool(const char*)>& make) {
+    static std::atomic<unsigned> serial;
+    const std::string stem = folder + ".kandrel-" + std::to_string(::getpid()) + "-";
+    for (;;) {
+        // Guarded before it exists, so that no signal finds it made and unguarded.
+        auto name = std::make_unique<RemoveOnSignal>(stem + std::to_string(serial++));
+        if (make(name->path().c_str()))
+            return name;
+        if (errno != EEXIST)
+            return nullptr;
+    }
+}
+
+} // namespace
+
+// The bytes go to a replacement that a rename puts in the target's place (unnamed until
+// then where the file system can), or straight to the target (`inPlace`).
+struct FileSaver::State {
+    std::string path;
+    std::string target; // the name that the links of `path` end at
+    FileDescriptor inPlace{-1};
+    bool regularFile = true;
+    FileDescriptor replacement{-1};
+    std::unique_ptr<RemoveOnSignal> temporaryName;
+
+    // Whatever ends the save before the rename takes its temporary name away.
+    ~State() { discardReplacement(); }
+    bool createReplacement(const struct stat* existing);
+    void discardReplacement();
+    void nameReplacement();
+    void writeInPlace(const struct stat& existing);
+};
+
+// A replacement for the file `existing` gets its owner and permissions, and is only the
+// caller's until then; a new file gets what the mask and the folder give a plain create.
+// False, with the replacement discarded, when the folder may not be written or the owner
+// cannot be kept: an existing file is then written in place. Throws EFCreateError.
+bool FileSaver::State::createReplacement(const struct stat* existing) {
+    const std::string folder = folderOf(target);
+    const mode_t mode = existing ? 0600 : 0666;
+    replacement = FileDescriptor(
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    // FAT and other file systems without unnamed files take a named one.
+    if (replacement.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        temporaryName = makeGuardedName(folder, [&](const char* name) {
+            replacement =
+                FileDescriptor(::open(name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
+            return replacement.get() >= 0;
+        });
+    }
+    // The owner first: a change of owner clears the set-ID bits.
+    if (replacement.get() >= 0 &&
+        (!existing || (::fchown(replacement.get(), existing->st_uid, existing->st_gid) == 0 &&
+                       ::fchmod(replacement.get(), existing->st_mode & 07777) == 0)))
+        return true;
+    const bool mayWriteInPlace = existing && (errno == EACCES || errno == EPERM);
+    discardReplacement();
+    if (!mayWriteInPlace)
+        throw EFCreateError(path);
+    return false;
+}
+
+void FileSaver::State::discardReplacement() {
+    replacement = FileDescriptor(-1);
+    if (temporaryName) {
+        ::unlink(temporaryName->path().c_str());
+        temporaryName.reset();
+    }
+}
+
+// An unnamed replacement gets a temporary name, guarded, for the rename.
+void FileSaver::State::nameReplacement() {
+    if (temporaryName)
+        return;
+    const std::string self = "/proc/self/fd/" + std::to_string(replacement.get());
+    temporaryName = makeGuardedName(folderOf(target), [&](const char* name) {
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+    });
+    if (!temporaryName)
+        throw EFCreateError(path);
+}
+
+void FileSaver::State::writeInPlace(const struct stat& existing) {
+    regularFile = S_ISREG(existing.st_mode);
+    // A regular file is emptied as a plain write empties it. Writes to a FIFO or a device
+    // wait for room, as they do when a shell writes to them.
+    const bool ready =
+        regularFile ? ::ftruncate(inPlace.get(), 0) == 0 : ::fcntl(inPlace.get(), F_SETFL, 0) == 0;
+    if (!ready)
+        throw EFCreateError(path);
+}
+
+FileSaver::FileSaver(const std::string& path)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.path = path;
+    const std::optional<std::string> target = finalName(path);
+    if (!target)
+        throw EFCreateError(path);
+    s.target = *target;
+
+    // Opened as a plain write opens it, so that the same files are refused; without waiting,
+    // so that a FIFO with no reader is refused at once instead of hanging the save.
+    s.inPlace = FileDescriptor(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (s.inPlace.get() < 0) {
+        if (errno != ENOENT)
+            throw EFCreateError(path);
+        // Nothing there, or a link to nothing: a new file under the name the links end at.
+        s.createReplacement(nullptr);
+        return;
+    }
+    struct stat existing;
+    if (::fstat(s.inPlace.get(), &existing) != 0)
+        throw EFCreateError(path);
+    // Only a regular file with no other links is replaced, and only when its final name
+    // still stands for it (a link of /proc may name a file that is gone).
+    struct stat named {};
+    const bool replaceable = S_ISREG(existing.st_mode) && existing.st_nlink == 1;
+    if (replaceable && ::stat(s.target.c_str(), &named) != 0 && errno != ENOENT)
+        throw EFCreateError(path);
+    if (replaceable && named.st_dev == existing.st_dev && named.st_ino == existing.st_ino &&
+        s.createReplacement(&existing)) {
+        // Opened only to learn that a plain write could open it; a file system that fails
+        // even this close is not one to save to.
+        if (::close(s.inPlace.release()) != 0)
+            throw EFCreateError(path);
+        return;
+    }
+    s.writeInPlace(existing);
+}
+
+FileSaver::~FileSaver() = default;
+
+void FileSaver::write(std::string_view bytes) {
+    const State& s = *state_;
+    if (!writeAll(s.replacement.get() >= 0 ? s.replacement.get() : s.inPlace.get(), bytes))
+        throw EWriteError();
+}
+
+void FileSaver::commit() {
+    State& s = *state_;
+    if (s.inPlace.get() >= 0) {
+        const bool synced = !s.regularFile || ::fdatasync(s.inPlace.get()) == 0;
+        if (::close(s.inPlace.release()) != 0 || !synced)
+            throw EWriteError();
+        return;
+    }
+    if (::fdatasync(s.replacement.get()) != 0)
+        throw EWriteError();
+    s.nameReplacement();
+    if (::close(s.replacement.release()) != 0)
+        throw EWriteError();
+    if (::rename(s.temporaryName->path().c_str(), s.target.c_str()) != 0)
+        throw EFCreateError(s.path);
+    // The name is the file's own now.
+    s.temporaryName.reset();
+}
