@@ -1,5 +1,7 @@
 #include "platform/Catalog.h"
 
+#include "platform/CodePage.h"
+
 #include <atomic>
 #include <unordered_map>
 #include <utility>
@@ -104,9 +106,9 @@ Language languageInUse() {
 }
 
 std::string userText(std::string_view japanese, std::initializer_list<std::string_view> arguments) {
-    // Our texts are UTF-8, which is the system code page here. Where it is not (CP932 on
-    // Japanese Windows), this is the one place to convert them, before the arguments, in
-    // that code page already, go in.
+    // Our texts are UTF-8. Where the system code page is another (CP932 on Japanese
+    // Windows), this is the one place to convert them, before the arguments, in that code
+    // page already, go in.
     const std::string_view text = inUse == Language::English ? english(japanese) : japanese;
-    return substitute(text, arguments);
+    return substitute(inSystemCodePage(text), arguments);
 }

@@ -200,6 +200,13 @@ std::u16string utf16FromBigEndian(std::string_view bytes) {
     return utf16FromBytes(bytes, 0);
 }
 
+std::string inSystemCodePage(std::string_view utf8) {
+    const CodePage codePage = systemCodePage();
+    if (codePage == CodePage::utf8())
+        return std::string(utf8);
+    return codePage.fromUtf16(CodePage::utf8().toUtf16(utf8));
+}
+
 std::string utf16ToLittleEndian(std::u16string_view text) {
     std::string result(text.size() * 2, '\0');
     // Here the units are already in that byte order.

@@ -54,6 +54,9 @@ private:
 // The code page of the platform's byte strings: UTF-8 here.
 CodePage systemCodePage();
 
+// A text written in UTF-8, as the program's own texts are, in the system code page.
+std::string inSystemCodePage(std::string_view utf8);
+
 // The code point at `pos` of a UTF-16 text, and `pos` moved past it: a surrogate pair gives
 // one code point, a lone surrogate stands for itself.
 char32_t nextCodePoint(std::u16string_view text, std::size_t& pos);

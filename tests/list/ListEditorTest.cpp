@@ -1,5 +1,6 @@
 #include "list/ListEditor.h"
 
+#include "platform/CodePage.h"
 #include "platform/FileErrors.h"
 #include "support/TempFolder.h"
 
@@ -32,7 +33,7 @@ protected:
 };
 
 TEST_F(ListEditorTest, RefreshFilterFollowsTheFilterBox) {
-    const std::string restrict = "リストする拡張子を制限できます。";
+    const std::string restrict = inSystemCodePage("リストする拡張子を制限できます。");
     const std::string sound = "*.wav;*.mp3;*.mid;*.midi;*.wma;*.flac;*.ogg;*.oga;*.opus;*.m4a;"
                               "*.aac;*.aif;*.aiff;*.ape;*.wv;*.dsf";
     const std::string movie = "*.mpg;*.mpeg;*.avi;*.mov;*.dat;*.wmv;*.mp2;*.mpe;*.mp4;*.m4v;"
@@ -121,10 +122,10 @@ TEST_F(ListEditorTest, OnlyAFirstMaskEntryOfAllFilesPassesEverything) {
 }
 
 TEST_F(ListEditorTest, CountText) {
-    EXPECT_EQ(editor.CountText(), "リスト 0");
+    EXPECT_EQ(editor.CountText(), inSystemCodePage("リスト 0"));
     for (int i = 0; i < 12; ++i)
         list.items().append("x");
-    EXPECT_EQ(editor.CountText(), "リスト 12");
+    EXPECT_EQ(editor.CountText(), inSystemCodePage("リスト 12"));
 }
 
 TEST_F(ListEditorTest, AFolderWalkAddsFilteredFilesDepthFirstInNameOrder) {
@@ -213,7 +214,8 @@ TEST_F(ListEditorTest, AnUnreadableListFileStopsTheDrop) {
         drop({before, missing, after});
         FAIL();
     } catch (const EFOpenError& error) {
-        EXPECT_EQ(std::string(error.what()), "ファイル " + missing + " は開けません");
+        EXPECT_EQ(std::string(error.what()),
+                  inSystemCodePage("ファイル " + missing + " は開けません"));
     }
     EXPECT_EQ(entries(), (Lines{before}));
     EXPECT_EQ(editor.FListPath, missing);

@@ -1,5 +1,6 @@
 #include "list/ListFile.h"
 
+#include "platform/CodePage.h"
 #include "platform/FileErrors.h"
 #include "platform/Text.h"
 #include "support/TempFolder.h"
@@ -179,7 +180,8 @@ TEST(ListFileTest, AFileThatCannotBeReadKeepsTheOldLines) {
         ReadM3u(missing, lines);
         FAIL();
     } catch (const EFOpenError& error) {
-        EXPECT_EQ(std::string(error.what()), "ファイル " + missing + " は開けません");
+        EXPECT_EQ(std::string(error.what()),
+                  inSystemCodePage("ファイル " + missing + " は開けません"));
     }
     EXPECT_THROW(ReadLst(temp / "missing.lst", lines), EFOpenError);
     EXPECT_EQ(lines.lines(), (Lines{"kept"}));

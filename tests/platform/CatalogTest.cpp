@@ -1,5 +1,7 @@
 #include "platform/Catalog.h"
 
+#include "platform/CodePage.h"
+
 #ifndef _WIN32
 #include "support/ScopedLocale.h"
 #endif
@@ -62,16 +64,24 @@ TEST(CatalogTest, TextsInBothLanguagesWithTheirArguments) {
     };
     for (const Case& c : cases) {
         useLanguage(Language::English);
-        EXPECT_EQ(c.text(), c.inEnglish);
+        EXPECT_EQ(c.text(), inSystemCodePage(c.inEnglish));
         useLanguage(Language::Japanese);
-        EXPECT_EQ(c.text(), c.inJapanese);
+        EXPECT_EQ(c.text(), inSystemCodePage(c.inJapanese));
     }
+}
+
+// Our texts are written in UTF-8; a program whose code page is CP932 shows them in CP932.
+TEST(CatalogTest, TextsComeInTheSystemCodePage) {
+    if (systemCodePage() != CodePage::cp932())
+        GTEST_SKIP() << "the system code page is not CP932";
+    EXPECT_EQ(userText("リスト %1", {"12"}), "\x83\x8A\x83\x58\x83\x67 12");
 }
 
 // A path goes in byte for byte, and is not read for "%2".
 TEST(CatalogTest, ArgumentsPassUnchanged) {
     const std::string path = "/a/%2\xFF\x82.m3u";
-    EXPECT_EQ(userText("ファイル %1 は開けません", {path}), "ファイル " + path + " は開けません");
+    EXPECT_EQ(userText("ファイル %1 は開けません", {path}),
+              inSystemCodePage("ファイル ") + path + inSystemCodePage(" は開けません"));
 }
 
 TEST(CatalogTest, PoTranslations) {

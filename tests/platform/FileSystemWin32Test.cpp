@@ -1,4 +1,5 @@
 // The file system on Windows, through the real Win32 calls, with the ANSI code page 932.
+#include "platform/CodePage.h"
 #include "platform/FailureText.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSystem.h"
@@ -152,7 +153,8 @@ TEST(FileSystemWin32Test, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
             readWholeFile(path);
             ADD_FAILURE() << "no error for " << path;
         } catch (const EFOpenError& error) {
-            EXPECT_EQ(std::string(error.what()), "ファイル " + path + " は開けません");
+            EXPECT_EQ(std::string(error.what()),
+                      inSystemCodePage("ファイル " + path + " は開けません"));
         }
     }
 }
@@ -191,7 +193,8 @@ TEST(FileSystemWin32Test, AnAbandonedOrFailedSaveLeavesTheOldFileAndNoTemporaryF
             saveFile(path, "x");
             ADD_FAILURE() << "no error for " << path;
         } catch (const EFCreateError& error) {
-            EXPECT_EQ(std::string(error.what()), "ファイル " + path + " を作成できません");
+            EXPECT_EQ(std::string(error.what()),
+                      inSystemCodePage("ファイル " + path + " を作成できません"));
         }
     }
     EXPECT_EQ(entriesIn(temp.path()), 2u);
