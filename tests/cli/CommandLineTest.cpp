@@ -321,6 +321,8 @@ TEST(CommandLineTest, TheProgramWritesThroughAPipeAndSurvivesNoMemory) {
                        ""}));
 
     // A list larger than the memory that the program may have.
+    if (!addressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
     const std::string huge = t.write("huge.m3u");
     std::filesystem::resize_file(huge, 8ull << 30);
     EXPECT_EQ(runInShell("ulimit -v 1000000 && \"$KANDREL_CLI\" '" + huge + "'"),

@@ -151,7 +151,8 @@ bool endsInTime(const std::function<bool()>& check) {
     const pid_t child = ::fork();
     if (child == 0) {
         const rlimit memory{512 << 20, 512 << 20};
-        ::setrlimit(RLIMIT_AS, &memory);
+        if (addressSpaceCanBeLimited)
+            ::setrlimit(RLIMIT_AS, &memory);
         ::alarm(10);
         ::_exit(check() ? 0 : 1);
     }

@@ -34,8 +34,16 @@ std::string readBytes(const std::string& path);
 // permissions hold as they do for a user. Gives the child's answer.
 bool runAsUnprivilegedUser(const std::function<bool()>& check);
 
-// Runs `check` in a child process that ten seconds or 512 MiB end, so that a call that
-// would wait or grow for ever fails the test instead of hanging it. Gives the child's
-// answer.
+// Whether a limit on a process's address space leaves it room to run: AddressSanitizer
+// reserves terabytes of it at the start.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool addressSpaceCanBeLimited = false;
+#else
+constexpr bool addressSpaceCanBeLimited = true;
+#endif
+
+// Runs `check` in a child process that ten seconds or 512 MiB (where the address space can
+// be limited) end, so that a call that would wait or grow for ever fails the test instead
+// of hanging it. Gives the child's answer.
 bool endsInTime(const std::function<bool()>& check);
 #endif
