@@ -318,13 +318,15 @@ TEST_F(FolderDialogTest, TheNewFolderButtonMakesAFreeNameAndStartsItsEditing) {
         b.newFolderButton()->click();
         const std::string made = root + "/新しいフォルダ (2)";
         EXPECT_TRUE(isFolder(made));
-        QTRY_COMPARE(dialog->Directory(), made);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Directory() == made; }))
+            << dialog->Directory();
         auto* editor = b.tree()->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(editor);
         EXPECT_EQ(editor->text(), "新しいフォルダ (2)");
         editor->setText("ライブ");
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(dialog->Directory(), root + "/ライブ");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Directory() == root + "/ライブ"; }))
+            << dialog->Directory();
         b.okButton()->click();
     }));
     EXPECT_EQ(dialog->Directory(), root + "/ライブ");
