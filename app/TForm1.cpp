@@ -352,7 +352,7 @@ int TForm1::horizontalExtent() const {
     const PathSyntax syntax = systemPathSyntax();
     TextWidths widths(font());
     int widest = 0;
-    for (const std::string& entry : listBox.items().lines())
+    for (const std::string_view entry : listBox.items().texts())
         widest = std::max(widest, widths.width(syntax.namePart(entry)));
     return widest + (listBox.ShowExtention() ? 10 : -13) + (listBox.ShowIcon() ? 18 : 0);
 }

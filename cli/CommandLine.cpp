@@ -168,8 +168,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 }
 
 // The bytes of the list file, for "-o -".
-void writeEntries(const std::vector<std::string>& entries, std::ostream& out) {
-    for (const std::string& entry : entries) {
+void writeEntries(const StringList& entries, std::ostream& out) {
+    for (const std::string_view entry : entries.texts()) {
         out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
         out.put('\n');
     }
@@ -310,8 +310,7 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
                     << '\n';
             entriesLeftOut = !leftOut.empty();
         } else if (!options.copyTo) {
-            writeEntries(options.namesOnly ? namesOnly(entries.items()) : entries.items().lines(),
-                         out);
+            writeEntries(options.namesOnly ? namesOnly(entries.items()) : entries.items(), out);
         }
     } catch (const EStreamError& error) {
         err << program << ": " << error.what() << '\n';

@@ -52,7 +52,7 @@ std::string TCustomShellListBox::ItemText(const std::string& entry) const {
 }
 
 void TCustomShellListBox::DrawItem(int Index, const QRect& Rect, OwnerDrawState) {
-    const std::string& entry = items()[Index];
+    const std::string entry(items()[Index]);
     const std::string text = ItemText(entry);
     canvas().fillRect(Rect);
     if (!isEnabled())
@@ -109,7 +109,9 @@ void TShellListBox::Update() {
     found.setDuplicatesIgnored(true);
     for (const std::string& pattern : splitMask(mask))
         addMatches(found, pattern);
-    items().assign(found.lines());
+    StringListUpdate update(items());
+    items().clear();
+    items().append(found);
 }
 
 void TShellListBox::addMatches(StringList& found, const std::string& pattern) {

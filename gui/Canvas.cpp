@@ -9,7 +9,7 @@ void PainterCanvas::fillRect(const QRect& rect) {
     painter_.fillRect(rect, brushColor);
 }
 
-void PainterCanvas::textOut(int x, int y, const std::string& text) {
+void PainterCanvas::textOut(int x, int y, std::string_view text) {
     const QString shown = displayText(text);
     const QFontMetrics metrics(font);
     const QRect box(x, y, metrics.horizontalAdvance(shown), metrics.height());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include <QColor>
 #include <QFont>
@@ -22,7 +22,7 @@ public:
     virtual void fillRect(const QRect& rect) = 0;
     // Draws `text` (in the system code page) with its top-left corner at (x, y) on the fill
     // colour.
-    virtual void textOut(int x, int y, const std::string& text) = 0;
+    virtual void textOut(int x, int y, std::string_view text) = 0;
     // Draws `icon` scaled to `size` at (x, y); a null icon draws nothing.
     virtual void drawIcon(int x, int y, const QIcon& icon, QSize size) = 0;
     virtual void drawFocusRect(const QRect& rect) = 0;
@@ -35,7 +35,7 @@ public:
         : painter_(painter) {}
 
     void fillRect(const QRect& rect) override;
-    void textOut(int x, int y, const std::string& text) override;
+    void textOut(int x, int y, std::string_view text) override;
     void drawIcon(int x, int y, const QIcon& icon, QSize size) override;
     void drawFocusRect(const QRect& rect) override;
 

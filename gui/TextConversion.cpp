@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-QString displayText(const std::string& text) {
+QString displayText(std::string_view text) {
     return QString::fromStdU16String(systemCodePage().toUtf16(text));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <QString>
 
@@ -8,7 +9,7 @@
 
 // Texts that the user reads or types (captions, entries, hints, filters): through the
 // system code page, in which every text of the program is written.
-QString displayText(const std::string& text);
+QString displayText(std::string_view text);
 std::string systemText(const QString& text);
 
 // Paths given to Qt's file classes (QFileSystemModel, QDir, QFileDialog) and taken back from

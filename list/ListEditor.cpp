@@ -22,15 +22,14 @@ std::string StripPath(std::string_view entry, std::string_view path, const CodeP
     return replaceAllIgnoreCase(entry, path, "", codePage);
 }
 
-std::vector<std::string> namesOnly(const StringList& entries, const PathSyntax& syntax) {
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(entries.count()));
-    for (const std::string& entry : entries.lines()) {
+StringList namesOnly(const StringList& entries, const PathSyntax& syntax) {
+    StringList names(syntax.codePage());
+    for (const std::string_view entry : entries.texts()) {
         // A comment or directive is no path: "#EXTINF:215,AC/DC - Live" keeps its slash.
         if (listLineKind(entry, syntax) == ListLine::Comment)
-            names.push_back(entry);
+            names.append(entry);
         else
-            names.push_back(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
+            names.append(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
     }
     return names;
 }
@@ -81,11 +80,9 @@ int ListEditor::FilterHits(std::string_view path) {
     FExtKey += syntax_.extension(path);
     if (!FMaskList.isEmpty() && FMaskList[0] == allFiles)
         return 1;
-    const auto& masks = FMaskList.lines();
-    return static_cast<int>(
-        std::count_if(masks.begin(), masks.end(), [this](const std::string& mask) {
-            return sameText(mask, FExtKey, syntax_.codePage());
-        }));
+    return static_cast<int>(std::ranges::count_if(FMaskList.texts(), [this](std::string_view mask) {
+        return sameText(mask, FExtKey, syntax_.codePage());
+    }));
 }
 
 std::string ListEditor::CountText() const {
@@ -113,13 +110,13 @@ void ListEditor::AddDropped(const std::vector<std::string>& items) {
                 ReadLst(path, FLoadList, codePage);
             // Players read a relative path against the list file's folder, whatever the
             // current folder is; every other line stays as it was written.
+            // The lines are taken over without a copy of their bytes.
             const std::string listFolder(syntax_.pathPart(path));
-            for (const std::string& line : FLoadList.lines()) {
-                if (listLineKind(line, syntax_) == ListLine::Relative)
-                    entries.append(absolutePath(line, listFolder));
-                else
-                    entries.append(line);
+            for (int i = 0; i < FLoadList.count(); ++i) {
+                if (listLineKind(FLoadList[i], syntax_) == ListLine::Relative)
+                    FLoadList.replace(i, absolutePath(std::string(FLoadList[i]), listFolder));
             }
+            entries.append(FLoadList);
         } else {
             entries.append(path);
         }
@@ -174,10 +171,10 @@ ListEditor::SavePlace ListEditor::SavePreset() const {
 
 std::vector<ListEditor::LeftOutEntry> ListEditor::SaveList(const std::string& path, bool stripPaths,
                                                            bool utf16) {
+    const StringList& entries = entries_.items();
     const std::vector<LeftOutLine> leftOut =
-        stripPaths
-            ? WriteListFile(path, namesOnly(entries_.items(), syntax_), utf16, syntax_.codePage())
-            : WriteListFile(path, entries_.items().lines(), utf16, syntax_.codePage());
+        stripPaths ? WriteListFile(path, namesOnly(entries, syntax_), utf16, syntax_.codePage())
+                   : WriteListFile(path, entries, utf16, syntax_.codePage());
     FListPath = path;
     return leftOutEntries(leftOut);
 }
@@ -188,7 +185,7 @@ ListEditor::WriteList(const std::function<void(std::string_view)>& write, bool s
     const std::vector<LeftOutLine> leftOut =
         stripPaths ? writeListPieces(namesOnly(entries_.items(), syntax_), utf16,
                                      syntax_.codePage(), write)
-                   : writeListPieces(entries_.items().lines(), utf16, syntax_.codePage(), write);
+                   : writeListPieces(entries_.items(), utf16, syntax_.codePage(), write);
     return leftOutEntries(leftOut);
 }
 
@@ -197,7 +194,7 @@ ListEditor::leftOutEntries(const std::vector<LeftOutLine>& leftOut) const {
     const StringList& entries = entries_.items();
     std::vector<LeftOutEntry> named;
     for (const LeftOutLine& line : leftOut)
-        named.push_back({entries[static_cast<int>(line.index)], line.reason});
+        named.push_back({std::string(entries[static_cast<int>(line.index)]), line.reason});
     return named;
 }
 

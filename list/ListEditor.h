@@ -20,8 +20,7 @@ std::string StripPath(std::string_view entry, std::string_view path,
 
 // Every entry stripped of its own path part, but for "#" lines, which stay whole: the lines
 // "パス削除" writes.
-std::vector<std::string> namesOnly(const StringList& entries,
-                                   const PathSyntax& syntax = systemPathSyntax());
+StringList namesOnly(const StringList& entries, const PathSyntax& syntax = systemPathSyntax());
 
 // The folder above the folder of `path`, where the save dialog opens for new entries:
 // "/music/album/a.mp3" gives "/music", "/music/album" gives "/".

@@ -25,25 +25,29 @@ std::string listFileBytes(std::string_view text, bool utf16, const CodePage& cod
     return std::string(byteOrderMark) + utf16ToLittleEndian(codePage.toUtf16(text));
 }
 
-std::vector<std::string> listFileLines(std::string bytes, const CodePage& codePage) {
+std::string listFileText(std::string bytes, const CodePage& codePage) {
     const auto startsWith = [&](std::string_view mark) { return bytes.starts_with(mark); };
     if (startsWith(utf8Mark)) {
-        const std::string_view text = std::string_view(bytes).substr(utf8Mark.size());
         if (codePage == CodePage::utf8())
-            return textToLines(text);
-        return textToLines(codePage.fromUtf16(CodePage::utf8().toUtf16(text)));
+            return bytes.erase(0, utf8Mark.size());
+        const std::string_view text = std::string_view(bytes).substr(utf8Mark.size());
+        return codePage.fromUtf16(CodePage::utf8().toUtf16(text));
     }
     const bool littleEndian = startsWith(byteOrderMark);
     if (!littleEndian && !startsWith(bigEndianMark))
-        return textToLines(bytes);
+        return bytes;
     // An odd last byte pairs with a zero.
     bytes.append(2, '\0');
     const std::string_view units = std::string_view(bytes).substr(2);
-    return textToLines(codePage.fromUtf16(littleEndian ? utf16FromLittleEndian(units)
-                                                       : utf16FromBigEndian(units)));
+    return codePage.fromUtf16(littleEndian ? utf16FromLittleEndian(units)
+                                           : utf16FromBigEndian(units));
 }
 
-std::vector<LeftOutLine> writeListPieces(const std::vector<std::string>& lines, bool utf16,
+std::vector<std::string> listFileLines(std::string bytes, const CodePage& codePage) {
+    return textToLines(listFileText(std::move(bytes), codePage));
+}
+
+std::vector<LeftOutLine> writeListPieces(const StringList& list, bool utf16,
                                          const CodePage& codePage,
                                          const std::function<void(std::string_view)>& write) {
     // A piece ends after a CR LF, where a conversion of the whole text would start afresh
@@ -53,6 +57,7 @@ std::vector<LeftOutLine> writeListPieces(const std::vector<std::string>& lines, 
     if (utf16)
         write(byteOrderMark);
     std::vector<LeftOutLine> leftOut;
+    const auto lines = list.texts();
     std::string piece;
     std::size_t pieceStart = 0; // the index of the piece's first line
     const auto writePiece = [&](std::size_t pieceEnd) {
@@ -95,8 +100,7 @@ std::vector<LeftOutLine> writeListPieces(const std::vector<std::string>& lines, 
     return leftOut;
 }
 
-std::vector<LeftOutLine> WriteListFile(const std::string& path,
-                                       const std::vector<std::string>& lines, bool utf16,
+std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines, bool utf16,
                                        const CodePage& codePage) {
     FileSaver file(path);
     std::vector<LeftOutLine> leftOut = writeListPieces(
@@ -106,9 +110,9 @@ std::vector<LeftOutLine> WriteListFile(const std::string& path,
 }
 
 void ReadM3u(const std::string& path, StringList& lines, const CodePage& codePage) {
-    lines.assign(listFileLines(readWholeFile(path), codePage));
+    lines.assignLines(listFileText(readWholeFile(path), codePage));
 }
 
 void ReadLst(const std::string& path, StringList& lines, const CodePage& codePage) {
-    lines.assign(listFileLines(readWholeFile(path), codePage));
+    lines.assignLines(listFileText(readWholeFile(path), codePage));
 }

@@ -27,14 +27,13 @@ struct LeftOutLine {
 // Writes `lines` in place of the file (see FileSaver), each followed by CR LF, leaving out
 // those that the form cannot hold exactly; gives those, in order. The lines are never
 // joined into one text: a large list is written in pieces.
-std::vector<LeftOutLine> WriteListFile(const std::string& path,
-                                       const std::vector<std::string>& lines, bool utf16,
+std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines, bool utf16,
                                        const CodePage& codePage = systemCodePage());
 
 // Hands the bytes of the list file for `lines` to `write` in pieces, as WriteListFile
 // writes them, and gives the lines left out: a large list is never put together as one
 // text.
-std::vector<LeftOutLine> writeListPieces(const std::vector<std::string>& lines, bool utf16,
+std::vector<LeftOutLine> writeListPieces(const StringList& lines, bool utf16,
                                          const CodePage& codePage,
                                          const std::function<void(std::string_view)>& write);
 
@@ -47,5 +46,6 @@ void ReadLst(const std::string& path, StringList& lines,
 // The bytes of a list file for `text` in either form.
 std::string listFileBytes(std::string_view text, bool utf16, const CodePage& codePage);
 
-// The lines of a list file's bytes.
+// The text of a list file's bytes in the code page, without its mark; and its lines.
+std::string listFileText(std::string bytes, const CodePage& codePage);
 std::vector<std::string> listFileLines(std::string bytes, const CodePage& codePage);

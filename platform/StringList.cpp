@@ -5,7 +5,67 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <numeric>
+
+namespace {
+
+// Blocks grow with the list, from a size that suits a short working list to one that a
+// large list fills a few hundred times.
+constexpr std::size_t smallestBlock = 256;
+constexpr std::size_t largestBlock = std::size_t{1} << 20;
+
+} // namespace
+
+StringList::StringList(const StringList& other)
+    : codePage_(other.codePage_)
+    , entries_(other.entries_)
+    , pendingFrom_(other.pendingFrom_)
+    , blocks_(other.blocks_)
+    , storedBytes_(other.storedBytes_)
+    , sorted_(other.sorted_)
+    , duplicatesIgnored_(other.duplicatesIgnored_) {}
+
+StringList& StringList::operator=(const StringList& other) {
+    if (this != &other)
+        *this = StringList(other);
+    return *this;
+}
+
+StringList::StringList(StringList&& other) noexcept
+    : codePage_(other.codePage_)
+    , entries_(std::move(other.entries_))
+    , pendingFrom_(std::exchange(other.pendingFrom_, 0))
+    , blocks_(std::move(other.blocks_))
+    , free_(std::exchange(other.free_, nullptr))
+    , room_(std::exchange(other.room_, 0))
+    , storedBytes_(std::exchange(other.storedBytes_, 0))
+    , sorted_(other.sorted_)
+    , duplicatesIgnored_(other.duplicatesIgnored_)
+    , updateDepth_(other.updateDepth_)
+    , observer_(std::exchange(other.observer_, nullptr)) {
+    other.entries_.clear();
+    other.blocks_.clear();
+}
+
+StringList& StringList::operator=(StringList&& other) noexcept {
+    if (this == &other)
+        return *this;
+    codePage_ = other.codePage_;
+    entries_ = std::move(other.entries_);
+    other.entries_.clear();
+    pendingFrom_ = std::exchange(other.pendingFrom_, 0);
+    blocks_ = std::move(other.blocks_);
+    other.blocks_.clear();
+    free_ = std::exchange(other.free_, nullptr);
+    room_ = std::exchange(other.room_, 0);
+    storedBytes_ = std::exchange(other.storedBytes_, 0);
+    sorted_ = other.sorted_;
+    duplicatesIgnored_ = other.duplicatesIgnored_;
+    updateDepth_ = other.updateDepth_;
+    observer_ = std::exchange(other.observer_, nullptr);
+    return *this;
+}
 
 int StringList::compare(std::string_view a, std::string_view b) const {
     const int order = collate(a, b);
@@ -18,41 +78,83 @@ int StringList::collate(std::string_view a, std::string_view b) const {
                : collateIgnoringCase(codePage_.toUtf16(a), codePage_.toUtf16(b));
 }
 
+StringList::Entry StringList::stored(std::string_view text) {
+    if (text.size() > room_) {
+        const std::size_t size =
+            std::max(text.size(), std::clamp(storedBytes_, smallestBlock, largestBlock));
+        // Not value-initialised: every byte is written before it is read.
+        std::shared_ptr<char[]> block(new char[size]);
+        free_ = block.get();
+        room_ = size;
+        blocks_.push_back(std::move(block));
+    }
+    if (!text.empty())
+        std::memcpy(free_, text.data(), text.size());
+    const Entry entry{std::string_view(free_, text.size())};
+    free_ += text.size();
+    room_ -= text.size();
+    storedBytes_ += text.size();
+    return entry;
+}
+
+void StringList::keepBlocksOf(const StringList& other) {
+    for (const auto& block : other.blocks_) {
+        if (std::find(blocks_.begin(), blocks_.end(), block) == blocks_.end())
+            blocks_.push_back(block);
+    }
+    storedBytes_ += other.storedBytes_;
+}
+
+void StringList::dropBytes() {
+    blocks_.clear();
+    free_ = nullptr;
+    room_ = 0;
+    storedBytes_ = 0;
+}
+
+// Orders entries and texts alike by collation alone.
+struct StringList::Collated {
+    const StringList* list;
+    static std::string_view textOf(std::string_view text) { return text; }
+    static std::string_view textOf(const Entry& entry) { return entry.text; }
+    template <typename A, typename B> bool operator()(const A& a, const B& b) const {
+        return list->collate(textOf(a), textOf(b)) < 0;
+    }
+};
+
 // Texts that sameText finds equal collate equal, so only the run of the first `heldCount`
 // texts that collates equal to `text` need be looked at.
 bool StringList::heldAlready(std::string_view text, std::size_t heldCount) const {
-    const auto held = items_.begin() + static_cast<std::ptrdiff_t>(heldCount);
-    const auto [first, last] = std::equal_range(
-        items_.begin(), held, text,
-        [this](std::string_view a, std::string_view b) { return collate(a, b) < 0; });
+    const auto held = entries_.begin() + static_cast<std::ptrdiff_t>(heldCount);
+    const auto [first, last] = std::equal_range(entries_.begin(), held, text, Collated{this});
     return std::any_of(first, last,
-                       [&](const std::string& other) { return sameText(other, text, codePage_); });
+                       [&](const Entry& other) { return sameText(other.text, text, codePage_); });
 }
 
 // Each pending text is checked against the held ones and the pending ones that came before
 // it, which are found among those that collate equal to it.
 void StringList::dropPendingDuplicates() const {
     const std::size_t heldCount = pendingFrom_;
-    const auto pendingStart = items_.begin() + static_cast<std::ptrdiff_t>(heldCount);
-    std::vector<std::string> pending(std::make_move_iterator(pendingStart),
-                                     std::make_move_iterator(items_.end()));
-    items_.erase(pendingStart, items_.end());
+    const auto pendingStart = entries_.begin() + static_cast<std::ptrdiff_t>(heldCount);
+    const std::vector<Entry> pending(pendingStart, entries_.end());
+    entries_.erase(pendingStart, entries_.end());
 
     // Indices by collation; a stable sort keeps each run in arrival order.
     std::vector<std::size_t> order(pending.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return collate(pending[a], pending[b]) < 0;
+        return collate(pending[a].text, pending[b].text) < 0;
     });
     std::vector<bool> kept(pending.size(), false);
     for (std::size_t first = 0; first < order.size();) {
         std::size_t last = first + 1;
-        while (last < order.size() && collate(pending[order[first]], pending[order[last]]) == 0)
+        while (last < order.size() &&
+               collate(pending[order[first]].text, pending[order[last]].text) == 0)
             ++last;
         for (std::size_t k = first; k < last; ++k) {
-            const std::string& text = pending[order[k]];
+            const std::string_view text = pending[order[k]].text;
             const bool earlier = std::any_of(order.begin() + first, order.begin() + k, [&](auto i) {
-                return kept[i] && sameText(pending[i], text, codePage_);
+                return kept[i] && sameText(pending[i].text, text, codePage_);
             });
             kept[order[k]] = !earlier && !heldAlready(text, heldCount);
         }
@@ -60,20 +162,20 @@ void StringList::dropPendingDuplicates() const {
     }
     for (std::size_t i = 0; i < pending.size(); ++i) {
         if (kept[i])
-            items_.push_back(std::move(pending[i]));
+            entries_.push_back(pending[i]);
     }
 }
 
 void StringList::mergePending() const {
-    if (pendingFrom_ >= items_.size())
+    if (pendingFrom_ >= entries_.size())
         return;
     if (sorted_ && duplicatesIgnored_)
         dropPendingDuplicates();
-    const auto less = [this](const std::string& a, const std::string& b) { return lessThan(a, b); };
-    const auto middle = items_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
-    std::stable_sort(middle, items_.end(), less);
-    std::inplace_merge(items_.begin(), middle, items_.end(), less);
-    pendingFrom_ = items_.size();
+    const auto less = [this](const Entry& a, const Entry& b) { return lessThan(a, b); };
+    const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
+    std::stable_sort(middle, entries_.end(), less);
+    std::inplace_merge(entries_.begin(), middle, entries_.end(), less);
+    pendingFrom_ = entries_.size();
 }
 
 template <typename Edit> void StringList::change(Change change, Edit edit) {
@@ -81,7 +183,7 @@ template <typename Edit> void StringList::change(Change change, Edit edit) {
     if (tell)
         observer_->aboutToChange(change);
     edit();
-    pendingFrom_ = std::max(pendingFrom_, items_.size());
+    pendingFrom_ = std::max(pendingFrom_, entries_.size());
     if (tell)
         observer_->changed(change);
 }
@@ -90,51 +192,71 @@ int StringList::count() const {
     // Pending appends that duplicate a held text drop out only when they are merged.
     if (duplicatesIgnored_)
         mergePending();
-    return static_cast<int>(items_.size());
+    return static_cast<int>(entries_.size());
 }
 
-const std::string& StringList::operator[](int index) const {
+std::string_view StringList::operator[](int index) const {
     mergePending();
     assert(index >= 0 && index < count());
-    return items_[static_cast<std::size_t>(index)];
+    return entries_[static_cast<std::size_t>(index)].text;
 }
 
-const std::vector<std::string>& StringList::lines() const {
-    mergePending();
-    return items_;
+std::vector<std::string> StringList::lines() const {
+    const auto all = texts();
+    return {all.begin(), all.end()};
 }
 
-void StringList::append(std::string text) {
+void StringList::append(std::string_view text) {
+    appendEntry(stored(text));
+}
+
+void StringList::append(const StringList& other) {
+    if (&other == this) {
+        append(StringList(other));
+        return;
+    }
+    other.mergePending();
+    keepBlocksOf(other);
+    if (updateDepth_ > 0 || !observer_) {
+        // No one to tell of each: the entries go in at once, to be merged later if sorted.
+        entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+        if (!sorted_)
+            pendingFrom_ = entries_.size();
+        return;
+    }
+    for (const Entry& entry : other.entries_)
+        appendEntry(entry);
+}
+
+void StringList::appendEntry(Entry entry) {
     if (sorted_ && (updateDepth_ > 0 || !observer_)) {
-        if (pendingFrom_ >= items_.size())
-            pendingFrom_ = items_.size();
-        items_.push_back(std::move(text));
+        entries_.push_back(entry);
         return;
     }
     mergePending();
-    if (sorted_ && duplicatesIgnored_ && heldAlready(text, items_.size()))
+    if (sorted_ && duplicatesIgnored_ && heldAlready(entry.text, entries_.size()))
         return;
-    const auto at = sorted_ ? std::upper_bound(items_.begin(), items_.end(), text,
-                                               [this](const std::string& a, const std::string& b) {
-                                                   return lessThan(a, b);
-                                               })
-                            : items_.end();
-    const int index = static_cast<int>(at - items_.begin());
-    change({Change::Kind::Insert, index}, [&] { items_.insert(at, std::move(text)); });
+    const auto less = [this](const Entry& a, const Entry& b) { return lessThan(a, b); };
+    const auto at =
+        sorted_ ? std::upper_bound(entries_.begin(), entries_.end(), entry, less) : entries_.end();
+    const int index = static_cast<int>(at - entries_.begin());
+    change({Change::Kind::Insert, index}, [&] { entries_.insert(at, entry); });
 }
 
-void StringList::insert(int index, std::string text) {
+void StringList::insert(int index, std::string_view text) {
     mergePending();
     assert(index >= 0 && index <= count());
+    const Entry entry = stored(text);
     change({Change::Kind::Insert, index},
-           [&] { items_.insert(items_.begin() + index, std::move(text)); });
+           [&] { entries_.insert(entries_.begin() + index, entry); });
 }
 
-void StringList::replace(int index, std::string text) {
+void StringList::replace(int index, std::string_view text) {
     mergePending();
     assert(index >= 0 && index < count());
+    const Entry entry = stored(text);
     change({Change::Kind::Replace, index},
-           [&] { items_[static_cast<std::size_t>(index)] = std::move(text); });
+           [&] { entries_[static_cast<std::size_t>(index)] = entry; });
 }
 
 void StringList::move(int from, int to) {
@@ -143,7 +265,7 @@ void StringList::move(int from, int to) {
     if (from == to)
         return;
     change({Change::Kind::Move, from, to}, [&] {
-        const auto first = items_.begin();
+        const auto first = entries_.begin();
         if (from < to)
             std::rotate(first + from, first + from + 1, first + to + 1);
         else
@@ -156,20 +278,39 @@ void StringList::remove(int index) {
         return;
     mergePending();
     assert(index < count());
-    change({Change::Kind::Remove, index}, [&] { items_.erase(items_.begin() + index); });
+    change({Change::Kind::Remove, index}, [&] { entries_.erase(entries_.begin() + index); });
 }
 
 void StringList::clear() {
     change({Change::Kind::Reset}, [&] {
-        items_.clear();
+        // The index's memory goes too: a list that held a million entries may stay small.
+        entries_ = {};
         pendingFrom_ = 0;
+        dropBytes();
     });
 }
 
-void StringList::assign(std::vector<std::string> lines) {
+void StringList::assign(const std::vector<std::string>& lines) {
     change({Change::Kind::Reset}, [&] {
-        items_ = std::move(lines);
-        pendingFrom_ = sorted_ ? 0 : items_.size();
+        entries_ = {};
+        dropBytes();
+        entries_.reserve(lines.size());
+        for (const std::string& line : lines)
+            entries_.push_back(stored(line));
+        pendingFrom_ = sorted_ ? 0 : entries_.size();
+        mergePending();
+    });
+}
+
+void StringList::assignLines(std::string text) {
+    change({Change::Kind::Reset}, [&] {
+        entries_ = {};
+        dropBytes();
+        auto bytes = std::make_shared<const std::string>(std::move(text));
+        forEachLine(*bytes, [&](std::string_view line) { entries_.push_back({line}); });
+        storedBytes_ = bytes->size();
+        blocks_.push_back(std::move(bytes));
+        pendingFrom_ = sorted_ ? 0 : entries_.size();
         mergePending();
     });
 }

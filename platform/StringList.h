@@ -2,8 +2,11 @@
 
 #include "platform/CodePage.h"
 
+#include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // An ordered list of byte strings with an optional sorted mode, the storage behind the
@@ -16,8 +19,23 @@
 //
 // Appends in sorted mode are merged in on the next read, so that filling a sorted list
 // costs one sort rather than a shift of the whole list per entry.
+//
+// Storage: the texts' bytes sit one after another in large blocks, and the list itself is
+// an index of entries that view them, so a list of a million entries costs a few blocks and
+// one array rather than a million allocations; sorting, moves and removals move entries,
+// never bytes. A text's view stays valid, wherever the text moves in the list and after it
+// is removed, until the list is cleared, assigned or destroyed: removed texts keep their
+// bytes until then, which costs little, as the user removes entries one at a time. Lists
+// can share blocks (append(const StringList&), copies), so texts are never copied between
+// them; a block lives as long as a list that uses it.
 class StringList {
 public:
+    // One item of the list. What travels with a text (where it came from, say) belongs
+    // here too: the list moves whole entries.
+    struct Entry {
+        std::string_view text;
+    };
+
     struct Change {
         enum class Kind { Insert, Remove, Move, Replace, Reset };
         Kind kind;
@@ -36,22 +54,41 @@ public:
 
     explicit StringList(CodePage codePage = systemCodePage())
         : codePage_(codePage) {}
+    // A copy shares the texts' bytes; it has no observer.
+    StringList(const StringList& other);
+    StringList& operator=(const StringList& other);
+    StringList(StringList&& other) noexcept;
+    StringList& operator=(StringList&& other) noexcept;
+    ~StringList() = default;
 
     int count() const;
-    bool isEmpty() const { return items_.empty(); }
-    const std::string& operator[](int index) const;
-    const std::vector<std::string>& lines() const;
+    bool isEmpty() const { return entries_.empty(); }
+    std::string_view operator[](int index) const;
+    // The texts in order, as a random-access range of views.
+    auto texts() const {
+        mergePending();
+        return std::views::all(std::as_const(entries_)) | std::views::transform(&Entry::text);
+    }
+    // A copy of the texts, for small lists and tests.
+    std::vector<std::string> lines() const;
 
-    void append(std::string text);
-    void insert(int index, std::string text);
-    void replace(int index, std::string text);
+    void append(std::string_view text);
+    // Appends every text of `other` in order (each to its sorted place in sorted mode),
+    // sharing their bytes instead of copying them.
+    void append(const StringList& other);
+    void insert(int index, std::string_view text);
+    void replace(int index, std::string_view text);
     // Removes the text at `from`, then inserts it at `to`.
     void move(int from, int to);
     // An index of -1 removes nothing.
     void remove(int index);
     void clear();
     // Replaces the whole content (sorted in sorted mode).
-    void assign(std::vector<std::string> lines);
+    void assign(const std::vector<std::string>& lines);
+    // Replaces the whole content by the lines of `text` (split as textToLines splits them),
+    // which are kept in `text`'s own bytes: a list file read whole becomes a list without a
+    // copy.
+    void assignLines(std::string text);
 
     bool isSorted() const { return sorted_; }
     // Turning sorted mode on sorts the present texts; turning it off keeps their order.
@@ -73,7 +110,14 @@ public:
     int compare(std::string_view a, std::string_view b) const;
 
 private:
-    bool lessThan(const std::string& a, const std::string& b) const { return compare(a, b) < 0; }
+    struct Collated;
+
+    bool lessThan(const Entry& a, const Entry& b) const { return compare(a.text, b.text) < 0; }
+    // `text` copied into the list's own blocks.
+    Entry stored(std::string_view text);
+    void keepBlocksOf(const StringList& other);
+    void appendEntry(Entry entry);
+    void dropBytes();
     void mergePending() const;
     // The sorted order without the tie broken by bytes.
     int collate(std::string_view a, std::string_view b) const;
@@ -82,9 +126,15 @@ private:
     template <typename Edit> void change(Change change, Edit edit);
 
     CodePage codePage_;
-    // Texts from pendingFrom_ on were appended in sorted mode and are not in place yet.
-    mutable std::vector<std::string> items_;
+    // Entries from pendingFrom_ on were appended in sorted mode and are not in place yet.
+    mutable std::vector<Entry> entries_;
     mutable std::size_t pendingFrom_ = 0;
+    // The blocks that the entries view, and the free end of the one that this list writes
+    // into next; no other list writes there, even when it shares the block.
+    std::vector<std::shared_ptr<const void>> blocks_;
+    char* free_ = nullptr;
+    std::size_t room_ = 0;
+    std::size_t storedBytes_ = 0;
     bool sorted_ = false;
     bool duplicatesIgnored_ = false;
     int updateDepth_ = 0;

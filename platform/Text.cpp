@@ -106,22 +106,8 @@ std::string linesToText(const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> textToLines(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
     std::vector<std::string> lines;
-    std::size_t pos = 0;
-    // find_first_of would search the set of two for every byte of the text: a whole list
-    // file is split here.
-    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-    while (pos < text.size()) {
-        const std::size_t end = static_cast<std::size_t>(
-            std::find_if(text.begin() + pos, text.end(), isBreak) - text.begin());
-        lines.emplace_back(text.substr(pos, end - pos));
-        pos = end;
-        if (pos < text.size() && text[pos] == '\r')
-            ++pos;
-        if (pos < text.size() && text[pos] == '\n')
-            ++pos;
-    }
+    forEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,3 +39,24 @@ std::string linesToText(const std::vector<std::string>& lines);
 // A line ends at CR, LF or the end; after it one CR, then one LF, are skipped. A zero byte
 // ends the text; a break at the very end adds no empty line.
 std::vector<std::string> textToLines(std::string_view text);
+
+// Calls `line` with each line of `text`, split as textToLines splits it, as a view of `text`.
+template <typename Line> void forEachLine(std::string_view text, Line line) {
+    text = text.substr(0, text.find('\0'));
+    // Single-byte searches, the one for LF over the text and the one for CR within a line,
+    // as a whole list file is split here.
+    std::size_t lineFeed = std::min(text.find('\n'), text.size());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (lineFeed < pos)
+            lineFeed = std::min(text.find('\n', pos), text.size());
+        const std::size_t end =
+            std::min(text.substr(pos, lineFeed - pos).find('\r'), lineFeed - pos);
+        line(text.substr(pos, end));
+        pos += end;
+        if (pos < text.size() && text[pos] == '\r')
+            ++pos;
+        if (pos < text.size() && text[pos] == '\n')
+            ++pos;
+    }
+}

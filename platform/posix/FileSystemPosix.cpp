@@ -15,18 +15,23 @@ std::string readWholeFile(const std::string& path) {
     struct stat info;
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError(path);
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
+    // Read straight into the text, one byte more than the size so that the end shows
+    // without a second read when the file has not grown meanwhile.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t size = 0;
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (size == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t got = ::read(file.get(), bytes.data() + size, bytes.size() - size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             throw EReadError();
-        if (got == 0)
+        if (got == 0) {
+            bytes.resize(size);
             return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        size += static_cast<std::size_t>(got);
     }
 }
 

@@ -14,6 +14,13 @@ using namespace std::string_literals;
 
 const CodePage utf8 = CodePage::utf8();
 
+std::vector<LeftOutLine> writeLines(const std::string& path, const Lines& lines, bool utf16,
+                                    const CodePage& codePage = utf8) {
+    StringList list(codePage);
+    list.assign(lines);
+    return WriteListFile(path, list, utf16, codePage);
+}
+
 TEST(ListFileTest, WritesBothForms) {
     TempFolder temp;
     const Lines lines = {"C:\\a.mp3", "b.wav"};
@@ -36,7 +43,7 @@ TEST(ListFileTest, WritesBothForms) {
     };
     for (const Case& c : cases) {
         const std::string path = temp / "out.m3u";
-        EXPECT_TRUE(WriteListFile(path, c.lines, c.utf16, utf8).empty());
+        EXPECT_TRUE(writeLines(path, c.lines, c.utf16).empty());
         EXPECT_EQ(readBytes(path), c.bytes) << testing::PrintToString(c.lines) << c.utf16;
     }
 }
@@ -64,11 +71,11 @@ TEST(ListFileTest, LinesThatTheFormCannotHoldAreLeftOut) {
     };
     for (const Case& c : cases) {
         const std::string path = temp / "out.m3u";
-        EXPECT_EQ(WriteListFile(path, lines, c.utf16, utf8), c.leftOut) << c.utf16;
+        EXPECT_EQ(writeLines(path, lines, c.utf16), c.leftOut) << c.utf16;
         EXPECT_EQ(readBytes(path), c.bytes) << c.utf16;
     }
     // In CP932 a lead byte without its second byte is no character.
-    EXPECT_EQ(WriteListFile(temp / "cp932.m3u", {"\x8B\xC8", "\x8B"}, true, CodePage::cp932()),
+    EXPECT_EQ(writeLines(temp / "cp932.m3u", {"\x8B\xC8", "\x8B"}, true, CodePage::cp932()),
               (std::vector<LeftOutLine>{{1, LeftOut::NotUtf16}}));
     EXPECT_EQ(readBytes(temp / "cp932.m3u"), "\xFF\xFE\xF2\x66\r\0\n\0"s);
 }
@@ -141,7 +148,7 @@ TEST(ListFileTest, WhatIsWrittenReadsBack) {
     TempFolder temp;
     const Lines entries = {"/音楽/曲.mp3", "", "relative.wav", "#EXTINF:1,x"};
     for (const bool utf16 : {false, true}) {
-        WriteListFile(temp / "list.m3u", entries, utf16, utf8);
+        writeLines(temp / "list.m3u", entries, utf16);
         StringList lines;
         ReadM3u(temp / "list.m3u", lines, utf8);
         EXPECT_EQ(lines.lines(), entries);
@@ -163,7 +170,7 @@ TEST(ListFileTest, LinesAreWrittenAsTheirJoinedText) {
                 if (!utf16 || i % 7 != 0)
                     kept.push_back(lines[i]);
             }
-            WriteListFile(temp / "lines.m3u", lines, utf16, utf8);
+            writeLines(temp / "lines.m3u", lines, utf16);
             EXPECT_TRUE(readBytes(temp / "lines.m3u") ==
                         listFileBytes(linesToText(kept), utf16, utf8))
                 << lines.size() << " lines, utf16 " << utf16;

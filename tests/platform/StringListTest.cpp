@@ -144,4 +144,74 @@ TEST(StringListTest, UnsortedListsKeepDuplicatesInOrder) {
     EXPECT_EQ(list.lines(), (Lines{"b", "a", "B", "b"}));
 }
 
+TEST(StringListTest, ViewsOfTextsStayValidUntilTheListIsCleared) {
+    // Enough texts to fill several blocks, so that appends start new ones.
+    StringList list;
+    for (int i = 0; i < 20000; ++i)
+        list.append("/music/" + std::to_string(i) + ".mp3");
+    const std::string_view first = list[0];
+    const std::string_view middle = list[10000];
+    list.move(0, 19999);
+    list.remove(10000);
+    list.setSorted(true);
+    list.append(std::string(5000, 'x'));
+    list.insert(0, "/z.wav");
+    EXPECT_EQ(first, "/music/0.mp3");
+    EXPECT_EQ(middle, "/music/10000.mp3");
+    EXPECT_EQ(list.count(), 20001);
+}
+
+TEST(StringListTest, AppendingAnotherListSharesItsTextsAndKeepsTheRules) {
+    StringList other;
+    other.assign({"b", "A", "a", "c"});
+    other.replace(3, "C");
+    StringList list;
+    list.setSorted(true);
+    list.setDuplicatesIgnored(true);
+    list.append("B");
+    list.append(other);
+    EXPECT_EQ(list.lines(), (Lines{"A", "B", "C"}));
+
+    // The texts outlive the list they came from, and later appends there change nothing.
+    StringList unsorted;
+    {
+        StringList source;
+        source.append("x");
+        unsorted.append(source);
+        unsorted.append(source);
+        source.append("y");
+        source.replace(0, "z");
+    }
+    unsorted.append("w");
+    EXPECT_EQ(unsorted.lines(), (Lines{"x", "x", "w"}));
+    unsorted.append(unsorted);
+    EXPECT_EQ(unsorted.lines(), (Lines{"x", "x", "w", "x", "x", "w"}));
+}
+
+TEST(StringListTest, CopiesAndMovesAreIndependentLists) {
+    StringList list;
+    list.assign({"a", "b"});
+    StringList copy = list;
+    copy.append("c");
+    list.append("d");
+    copy.replace(0, "e");
+    EXPECT_EQ(list.lines(), (Lines{"a", "b", "d"}));
+    EXPECT_EQ(copy.lines(), (Lines{"e", "b", "c"}));
+
+    StringList moved = std::move(list);
+    list.append("f"); // a moved-from list is empty and usable
+    moved.append("g");
+    EXPECT_EQ(list.lines(), (Lines{"f"}));
+    EXPECT_EQ(moved.lines(), (Lines{"a", "b", "d", "g"}));
+}
+
+TEST(StringListTest, AssignedLinesAreSplitInPlace) {
+    StringList list;
+    list.setSorted(true);
+    list.assignLines("b\r\na\n\nc\rd\r\n");
+    EXPECT_EQ(list.lines(), (Lines{"", "a", "b", "c", "d"}));
+    list.assignLines("");
+    EXPECT_TRUE(list.isEmpty());
+}
+
 } // namespace

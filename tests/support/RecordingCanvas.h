@@ -20,8 +20,8 @@ public:
     };
 
     void fillRect(const QRect& rect) override { fills.push_back({rect, brushColor}); }
-    void textOut(int x, int y, const std::string& text) override {
-        texts.push_back({{x, y}, text, textColor, brushColor});
+    void textOut(int x, int y, std::string_view text) override {
+        texts.push_back({{x, y}, std::string(text), textColor, brushColor});
     }
     void drawIcon(int x, int y, const QIcon& icon, QSize size) override {
         icons.push_back({{x, y}, icon.isNull()});
