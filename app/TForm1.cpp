@@ -16,6 +16,8 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QShortcut>
@@ -118,6 +120,7 @@ void TForm1::setUpControls() {
     for (QWidget* own : {static_cast<QWidget*>(ui->CheckBox1), static_cast<QWidget*>(ui->CheckBox2),
                          static_cast<QWidget*>(ui->Label1)})
         own->setFont(proportionalGothicFont());
+    countPlace_ = ui->Label1->geometry();
     ui->FIListBox1->setFont(gothicFont());
     ui->masklist->setCurrentIndex(-1);
     ui->masklist->setEditText(tr("すべてのファイル"));
@@ -200,7 +203,24 @@ void TForm1::showSortMode() {
 }
 
 void TForm1::showCount() {
-    ui->Label1->setText(displayText(editor_->CountText()));
+    QLabel& label = *ui->Label1;
+    label.setText(displayText(editor_->CountText()));
+    // A count too long for the label's designed place takes the width of its panel, centred
+    // as before, and then a smaller font: it is never cut.
+    QRect place = countPlace_;
+    QFont font = proportionalGothicFont();
+    const auto fits = [&] {
+        return QFontMetrics(font).horizontalAdvance(label.text()) <= place.width();
+    };
+    if (!fits()) {
+        const QRect panel = ui->Panel1->contentsRect();
+        place.setLeft(panel.left());
+        place.setRight(panel.right());
+    }
+    while (!fits() && font.pixelSize() > 6)
+        font.setPixelSize(font.pixelSize() - 1);
+    label.setGeometry(place);
+    label.setFont(font);
 }
 
 void TForm1::Button5Click() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QRect>
 #include <QWidget>
 
 class QShortcut;
@@ -83,4 +84,6 @@ private:
     std::unique_ptr<BackgroundTransfer> transfer_;
     QShortcut* stopTransfer_ = nullptr;
     bool closeAfterTransfer_ = false;
+    // Where the count label was designed to be.
+    QRect countPlace_;
 };

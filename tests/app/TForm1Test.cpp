@@ -177,6 +177,35 @@ TEST_F(TForm1Test, FontsAskedFor) {
     EXPECT_EQ(ui().BitBtn2->font().families().value(0), "ＭＳ ゴシック");
 }
 
+// Fills the list with `count` entries and has the window count them, as a delete of nothing
+// does.
+void showCountOf(Ui::TForm1& ui, int count) {
+    StringList& items = ui.FIListBox1->items();
+    {
+        StringListUpdate update(items);
+        items.clear();
+        for (int i = 0; i < count; ++i)
+            items.append("/m/x.mp3");
+    }
+    ui.FIListBox1->setItemIndex(-1);
+    QTest::mouseClick(ui.BitBtn4, Qt::LeftButton);
+}
+
+bool showsWhole(const QLabel& label) {
+    return label.fontMetrics().horizontalAdvance(label.text()) <= label.contentsRect().width();
+}
+
+TEST_F(TForm1Test, TheCountLabelShowsAMillionWhole) {
+    showCountOf(ui(), 1000000);
+    EXPECT_EQ(ui().Label1->text(), "リスト 1000000");
+    EXPECT_TRUE(showsWhole(*ui().Label1));
+    EXPECT_LE(ui().Label1->geometry().right(), ui().Panel1->width());
+    // A short count is where it always was.
+    showCountOf(ui(), 3);
+    EXPECT_EQ(ui().Label1->geometry(), QRect(4, 287, 79, 15));
+    EXPECT_EQ(ui().Label1->font().pixelSize(), 12);
+}
+
 TEST_F(TForm1Test, GeometryFollowsTheWindowSize) {
     struct Case {
         QWidget* control;
@@ -920,6 +949,10 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
             EXPECT_EQ(ui.masklist->itemText(i), pick(items[i]));
         EXPECT_EQ(ui.masklist->currentText(), pick(items[0]));
         EXPECT_EQ(ui.Label1->text(), pick({"リスト 0", "Entries: 0"}));
+        showCountOf(ui, 1000000);
+        EXPECT_EQ(ui.Label1->text(), pick({"リスト 1000000", "Entries: 1000000"}));
+        EXPECT_TRUE(showsWhole(*ui.Label1));
+        showCountOf(ui, 0);
         EXPECT_EQ(form.windowTitle(), "Kandrel");
         EXPECT_EQ(QString::fromStdString(form.FolderDialog1->Caption()),
                   pick({"転送先を選択してください", "Choose the folder to copy to"}));
