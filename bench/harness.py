@@ -113,6 +113,27 @@ def alternate(commands, runs, before=None):
     return results
 
 
+def shell(script, **options):
+    """A command run by sh: for references that write a file and sync it, as -o does."""
+    return Command(["sh", "-c", script], **options)
+
+
+def fd_program():
+    """fd (Debian's fd-find names it fdfind), or None when it is not installed."""
+    return shutil.which("fdfind") or shutil.which("fd")
+
+
+def drop_caches():
+    """Empties the page cache, the dentries and the inodes, so that the next run reads the
+    disk as a first run after a boot does. Needs root; exits the benchmark otherwise."""
+    os.sync()
+    try:
+        with open("/proc/sys/vm/drop_caches", "w", encoding="ascii") as f:
+            f.write("3\n")
+    except OSError as error:
+        sys.exit(f"cannot drop the page cache ({error.strerror}): run as root")
+
+
 def median_wall(runs):
     return statistics.median(run.wall for run in runs)
 
