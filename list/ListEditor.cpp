@@ -4,6 +4,7 @@
 #include "list/ListFile.h"
 #include "list/ListLine.h"
 #include "platform/Catalog.h"
+#include "platform/FolderWalk.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -198,34 +199,17 @@ ListEditor::leftOutEntries(const std::vector<LeftOutLine>& leftOut) const {
     return named;
 }
 
-bool ListEditor::isInsideWalk(const FolderId& folder) const {
-    return std::find(walkPath_.begin(), walkPath_.end(), folder) != walkPath_.end();
-}
-
 void ListEditor::AddFolder(const std::string& dir) {
     BusyScope busy(busyIndicator_);
-    int osError = 0;
-    std::optional<FolderListing> listing = listFolder(dir, &osError);
-    if (!listing) {
-        if (unreadableFolderReport_)
-            unreadableFolderReport_(std::string(syntax_.directory(dir)), osError);
-        return;
-    }
-    if (isInsideWalk(listing->id))
-        return;
-    walkPath_.push_back(listing->id);
     StringList& entries = entries_.items();
-    std::string path;
-    for (const FolderEntry& entry : listing->entries) {
-        path = dir;
-        path += entry.name;
-        if (entry.isFolder) {
-            path += syntax_.separator();
-            AddFolder(path);
-            continue;
-        }
+    FolderWalkSteps steps;
+    steps.file = [&](std::string_view path) {
         for (int hits = FilterHits(path); hits > 0; --hits)
             entries.append(path);
-    }
-    walkPath_.pop_back();
+    };
+    steps.unreadable = [&](const std::string& folder, int osError) {
+        if (unreadableFolderReport_)
+            unreadableFolderReport_(std::string(syntax_.directory(folder)), osError);
+    };
+    walkFolder(dir, steps, syntax_);
 }

@@ -65,8 +65,9 @@ public:
     void AddDropped(const std::vector<std::string>& items);
 
     // Appends, depth first, every file below `dir` (which ends with a delimiter) that the
-    // filter lets through. A folder that cannot be listed (it is reported), or that the walk
-    // is already inside, adds nothing.
+    // filter lets through (see walkFolder: folders are read ahead on other threads). A
+    // folder that cannot be listed (it is reported), or that the walk is already inside,
+    // adds nothing.
     void AddFolder(const std::string& dir);
 
     // The editing commands, on the selected entry or the whole list.
@@ -113,12 +114,9 @@ private:
     void splitMask();
     bool moveSelected(int offset);
     std::vector<LeftOutEntry> leftOutEntries(const std::vector<LeftOutLine>& leftOut) const;
-    bool isInsideWalk(const FolderId& folder) const;
 
     EntryList& entries_;
     PathSyntax syntax_;
     BusyIndicator* busyIndicator_ = nullptr;
     UnreadableFolderReport unreadableFolderReport_;
-    // The folders that the walk is inside, outermost first.
-    std::vector<FolderId> walkPath_;
 };

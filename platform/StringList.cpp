@@ -284,7 +284,7 @@ void StringList::remove(int index) {
 void StringList::clear() {
     change({Change::Kind::Reset}, [&] {
         // The index's memory goes too: a list that held a million entries may stay small.
-        entries_ = {};
+        entries_ = std::vector<Entry>();
         pendingFrom_ = 0;
         dropBytes();
     });
@@ -292,7 +292,7 @@ void StringList::clear() {
 
 void StringList::assign(const std::vector<std::string>& lines) {
     change({Change::Kind::Reset}, [&] {
-        entries_ = {};
+        entries_ = std::vector<Entry>();
         dropBytes();
         entries_.reserve(lines.size());
         for (const std::string& line : lines)
@@ -304,7 +304,7 @@ void StringList::assign(const std::vector<std::string>& lines) {
 
 void StringList::assignLines(std::string text) {
     change({Change::Kind::Reset}, [&] {
-        entries_ = {};
+        entries_ = std::vector<Entry>();
         dropBytes();
         auto bytes = std::make_shared<const std::string>(std::move(text));
         forEachLine(*bytes, [&](std::string_view line) { entries_.push_back({line}); });

@@ -292,7 +292,7 @@ TEST_F(ListEditorTest, TheBusyIndicatorLastsTheWholeWalk) {
     editor.setBusyIndicator(&indicator);
     drop({temp / "d"});
     EXPECT_EQ(indicator.depth, 0);
-    EXPECT_EQ(indicator.maxDepth, 3); // nested, so the outermost level holds it
+    EXPECT_EQ(indicator.maxDepth, 1); // on once, around the whole walk
 }
 
 } // namespace

@@ -1,0 +1,201 @@
+// The folder walk with read-ahead. Folders wait in a queue ordered as the walk will reach
+// them (depth first, by the place of each folder among its parent's entries), so the
+// readers always take the one that is needed soonest; the walk itself reads a folder that
+// no reader has taken yet rather than wait, so it never depends on the readers to go on.
+// A folder stays in memory until the walk ends (the queue may still point at it), its
+// entries only until the walk is through it.
+#include "platform/FolderWalk.h"
+
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <queue>
+
+namespace {
+
+struct Folder {
+    enum class State { Queued, Reading, Read };
+
+    std::string path; // with the final delimiter
+    const Folder* parent = nullptr;
+    // The place in the walk: the indices of the folder and of each folder above it among
+    // their parents' entries, outermost first.
+    std::vector<std::uint32_t> place;
+    State state = State::Queued;
+    std::optional<FolderListing> listing;
+    int osError = 0;
+    std::exception_ptr failure; // what reading it threw, for the walk to throw
+    bool inside = false;        // already inside the walk: a link led back to a folder above
+    // One for each folder among the entries, in their order.
+    std::vector<std::unique_ptr<Folder>> subfolders;
+};
+
+struct LaterInWalk {
+    bool operator()(const Folder* a, const Folder* b) const { return a->place > b->place; }
+};
+
+class Walk {
+public:
+    Walk(const std::string& folder, const PathSyntax& syntax, FolderWalkOptions options)
+        : syntax_(syntax)
+        , options_(options) {
+        root_.path = folder;
+        queue_.push(&root_);
+        for (int i = 0; i < options_.readers; ++i)
+            readers_.emplace_back([this] { readAhead(); });
+    }
+
+    ~Walk() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        work_.notify_all();
+        // The readers end before the folders they may be reading go.
+        for (std::thread& reader : readers_)
+            reader.join();
+    }
+
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    void run(const FolderWalkSteps& steps) { visit(root_, steps); }
+
+private:
+    void readAhead() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [&] {
+                return stopped_ || (!queue_.empty() && readAhead_ < options_.readAhead);
+            });
+            if (stopped_)
+                return;
+            Folder* folder = queue_.top();
+            queue_.pop();
+            if (folder->state != Folder::State::Queued)
+                continue; // the walk read it itself
+            read(*folder, lock);
+        }
+    }
+
+    // Lists `folder`, which the caller has taken from the queue, outside the lock, then
+    // queues its subfolders. Called and left with the lock held.
+    void read(Folder& folder, std::unique_lock<std::mutex>& lock) {
+        folder.state = Folder::State::Reading;
+        lock.unlock();
+        try {
+            folder.listing = listFolder(folder.path, &folder.osError);
+            if (folder.listing)
+                folder.inside = isInsideWalk(folder, folder.listing->id);
+            if (folder.listing && !folder.inside)
+                addSubfolders(folder);
+        } catch (...) {
+            folder.listing.reset();
+            folder.subfolders.clear();
+            folder.failure = std::current_exception();
+        }
+        lock.lock();
+        folder.state = Folder::State::Read;
+        if (folder.listing)
+            readAhead_ += folder.listing->entries.size();
+        for (const auto& subfolder : folder.subfolders)
+            queue_.push(subfolder.get());
+        read_.notify_one(); // the walk is the only one that waits for a folder
+        // A reader for each new folder, and the others sleep on.
+        for (std::size_t i = 0;
+             i < folder.subfolders.size() && i < static_cast<std::size_t>(options_.readers); ++i)
+            work_.notify_one();
+    }
+
+    static bool isInsideWalk(const Folder& folder, const FolderId& id) {
+        for (const Folder* above = folder.parent; above; above = above->parent) {
+            if (above->listing && above->listing->id == id)
+                return true;
+        }
+        return false;
+    }
+
+    void addSubfolders(Folder& folder) {
+        const auto& entries = folder.listing->entries;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!entries[i].isFolder)
+                continue;
+            auto subfolder = std::make_unique<Folder>();
+            subfolder->path = folder.path + entries[i].name + syntax_.separator();
+            subfolder->parent = &folder;
+            subfolder->place = folder.place;
+            subfolder->place.push_back(static_cast<std::uint32_t>(i));
+            folder.subfolders.push_back(std::move(subfolder));
+        }
+    }
+
+    // Waits until `folder` is read, reading it here when no reader has taken it.
+    void await(Folder& folder) {
+        std::unique_lock lock(mutex_);
+        if (folder.state == Folder::State::Queued)
+            read(folder, lock);
+        read_.wait(lock, [&] { return folder.state == Folder::State::Read; });
+    }
+
+    void visit(Folder& folder, const FolderWalkSteps& steps) {
+        await(folder);
+        if (folder.failure)
+            std::rethrow_exception(folder.failure);
+        if (!folder.listing) {
+            if (steps.unreadable)
+                steps.unreadable(folder.path, folder.osError);
+            return;
+        }
+        if (!folder.inside) {
+            std::string path;
+            auto subfolder = folder.subfolders.begin();
+            for (const FolderEntry& entry : folder.listing->entries) {
+                if (entry.isFolder) {
+                    visit(**subfolder++, steps);
+                    continue;
+                }
+                path = folder.path;
+                path += entry.name;
+                steps.file(path);
+            }
+        }
+        const std::size_t walked = folder.listing->entries.size();
+        folder.listing->entries = std::vector<FolderEntry>();
+        bool roomAgain = false;
+        {
+            std::lock_guard lock(mutex_);
+            roomAgain =
+                readAhead_ >= options_.readAhead && readAhead_ - walked < options_.readAhead;
+            readAhead_ -= walked;
+        }
+        if (roomAgain)
+            work_.notify_all();
+    }
+
+    PathSyntax syntax_;
+    FolderWalkOptions options_;
+    Folder root_;
+    std::mutex mutex_;
+    std::condition_variable work_; // for the readers: a folder queued, room to read ahead
+    std::condition_variable read_; // for the walk: a folder read
+    std::priority_queue<Folder*, std::vector<Folder*>, LaterInWalk> queue_;
+    std::size_t readAhead_ = 0; // entries read and not yet walked
+    bool stopped_ = false;
+    std::vector<std::thread> readers_;
+};
+
+} // namespace
+
+void walkFolder(const std::string& folder, const FolderWalkSteps& steps, const PathSyntax& syntax,
+                FolderWalkOptions options) {
+    Walk(folder, syntax, options).run(steps);
+}

@@ -1,0 +1,120 @@
+#include "platform/FolderWalk.h"
+
+#include "platform/FileSystem.h"
+#include "support/TempFolder.h"
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+using Steps = std::vector<std::string>;
+
+// The walk done plainly, one folder after another: what the read-ahead must give.
+void walkPlainly(const std::string& folder, Steps& steps, std::vector<FolderId>& above) {
+    int osError = 0;
+    const auto listing = listFolder(folder, &osError);
+    if (!listing) {
+        steps.push_back("unreadable " + folder + " " + std::to_string(osError));
+        return;
+    }
+    if (std::find(above.begin(), above.end(), listing->id) != above.end())
+        return;
+    above.push_back(listing->id);
+    for (const FolderEntry& entry : listing->entries) {
+        if (entry.isFolder)
+            walkPlainly(folder + entry.name + systemPathSyntax().separator(), steps, above);
+        else
+            steps.push_back(folder + entry.name);
+    }
+    above.pop_back();
+}
+
+Steps walked(const std::string& folder, FolderWalkOptions options) {
+    Steps steps;
+    FolderWalkSteps tell;
+    tell.file = [&](std::string_view path) { steps.emplace_back(path); };
+    tell.unreadable = [&](const std::string& path, int osError) {
+        steps.push_back("unreadable " + path + " " + std::to_string(osError));
+    };
+    walkFolder(folder, tell, systemPathSyntax(), options);
+    return steps;
+}
+
+#ifdef _WIN32
+constexpr long lockedAtLeast = 0;
+#else
+constexpr long lockedAtLeast = 2; // folders locked and reached by the walk
+#endif
+
+// A tree of a few hundred folders, some empty, some deep, with files among them.
+std::string makeTree(const TempFolder& temp) {
+    std::mt19937 random(7);
+    std::vector<std::string> folders = {"tree"};
+    temp.makeFolder("tree");
+    for (int i = 0; i < 300; ++i) {
+        const std::string& parent = folders[random() % folders.size()];
+        folders.push_back(parent + "/d" + std::to_string(random() % 1000) + "_" +
+                          std::to_string(i));
+        temp.makeFolder(folders.back());
+    }
+    for (int i = 0; i < 1500; ++i)
+        temp.write(folders[random() % folders.size()] + "/f" + std::to_string(random() % 100000));
+#ifndef _WIN32
+    temp.makeLink("tree/loop", temp / "tree");
+    temp.makeLink(folders[5] + "/up", temp / folders[2]);
+    for (const std::size_t locked : {3, 40, 41, 200})
+        ::chmod((temp / folders[locked]).c_str(), 0);
+#endif
+    return temp / "tree/";
+}
+
+TEST(FolderWalkTest, ReadingAheadKeepsTheOrderOfAPlainWalk) {
+    TempFolder temp;
+    const std::string tree = makeTree(temp);
+    const auto check = [&] {
+        Steps expected;
+        std::vector<FolderId> above;
+        walkPlainly(tree, expected, above);
+        bool same = true;
+        // From no readers to many, and from no room ahead to plenty.
+        for (const FolderWalkOptions options :
+             {FolderWalkOptions{0, 1 << 16}, {1, 1}, {4, 8}, {4, 1 << 16}, {16, 1 << 16}}) {
+            const Steps steps = walked(tree, options);
+            EXPECT_EQ(steps, expected) << options.readers << " readers, " << options.readAhead;
+            same = same && steps == expected;
+        }
+        const auto unreadable = std::count_if(expected.begin(), expected.end(), [](auto& step) {
+            return step.starts_with("unreadable");
+        });
+        return same && expected.size() > 500 && unreadable >= lockedAtLeast;
+    };
+#ifdef _WIN32
+    EXPECT_TRUE(check());
+#else
+    ::chmod(temp.path().c_str(), 0755);
+    EXPECT_TRUE(runAsUnprivilegedUser(check));
+#endif
+}
+
+TEST(FolderWalkTest, WhatAStepThrowsEndsTheWalk) {
+    TempFolder temp;
+    const std::string tree = makeTree(temp);
+    int files = 0;
+    FolderWalkSteps steps;
+    steps.file = [&](std::string_view) {
+        if (++files == 100)
+            throw std::runtime_error("enough");
+    };
+    EXPECT_THROW(walkFolder(tree, steps), std::runtime_error);
+    EXPECT_EQ(files, 100);
+}
+
+} // namespace
