@@ -1,12 +1,13 @@
 // Times the main window on a large folder, without a display:
 //
-//     window-bench [--paints N] [--no-scroll] FOLDER
+//     window-bench [--paints N] [--pages N] [--no-scroll] FOLDER
 //
 // Drops FOLDER on an empty list under the "all files" filter, once unsorted and once in
 // sorted mode, through the handler that a real drop runs; then, with the entries in the
 // list and icons on, paints the viewport N times (default 200) in place and N times after
-// jumps through the list, and scrolls from the top to the bottom a page at a time, painting
-// each page. Prints one "name value" line a figure, for bench/window-drop to read.
+// jumps through the list, and scrolls from the top a page at a time, painting each page,
+// to the bottom or for N pages (--pages). Prints one "name value" line a figure, for
+// bench/window-drop to read.
 #include "app/TForm1.h"
 #include "gui/Application.h"
 #include "ui_TForm1.h"
@@ -81,18 +82,21 @@ int main(int argc, char* argv[]) {
     Application::setTitle(QStringLiteral("Kandrel"));
 
     int paints = 200;
+    int maxPages = -1; // to the bottom
     bool scroll = true;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--paints") == 0 && i + 1 < argc)
             paints = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc)
+            maxPages = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--no-scroll") == 0)
             scroll = false;
         else
             folder = argv[i];
     }
     if (folder.empty()) {
-        std::fprintf(stderr, "usage: window-bench [--paints N] [--no-scroll] FOLDER\n");
+        std::fprintf(stderr, "usage: window-bench [--paints N] [--pages N] [--no-scroll] FOLDER\n");
         return 2;
     }
 
@@ -141,7 +145,7 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         int pages = 0;
         const auto start = Clock::now();
-        while (scrollBar.value() < scrollBar.maximum()) {
+        while (scrollBar.value() < scrollBar.maximum() && pages != maxPages) {
             scrollBar.triggerAction(QAbstractSlider::SliderPageStepAdd);
             viewport.repaint();
             QApplication::processEvents();
