@@ -1,5 +1,6 @@
 #include "platform/StringList.h"
 
+#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "platform/TextServices.h"
 
@@ -13,7 +14,7 @@ namespace {
 // Blocks grow with the list, from a size that suits a short working list to one that a
 // large list fills a few hundred times.
 constexpr std::size_t smallestBlock = 256;
-constexpr std::size_t largestBlock = std::size_t{1} << 20;
+constexpr std::size_t largestBlock = largeBlockSize;
 
 } // namespace
 
@@ -82,8 +83,8 @@ StringList::Entry StringList::stored(std::string_view text) {
     if (text.size() > room_) {
         const std::size_t size =
             std::max(text.size(), std::clamp(storedBytes_, smallestBlock, largestBlock));
-        // Not value-initialised: every byte is written before it is read.
-        std::shared_ptr<char[]> block(new char[size]);
+        // Not initialised: every byte is written before it is read.
+        std::shared_ptr<char[]> block = storageBlock(size);
         free_ = block.get();
         room_ = size;
         blocks_.push_back(std::move(block));
