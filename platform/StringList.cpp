@@ -173,9 +173,26 @@ void StringList::mergePending() const {
     if (sorted_ && duplicatesIgnored_)
         dropPendingDuplicates();
     const auto less = [this](const Entry& a, const Entry& b) { return lessThan(a, b); };
-    const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
-    std::stable_sort(middle, entries_.end(), less);
-    std::inplace_merge(entries_.begin(), middle, entries_.end(), less);
+    // Appends often come in runs already in order (a folder walk lists each folder's names
+    // in an order close to this one), and the held entries are one: the runs are found and
+    // merged, which costs far fewer comparisons than a sort from scratch.
+    using Iterator = std::vector<Entry>::iterator;
+    const Iterator middle = entries_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
+    std::vector<Iterator> runs = {entries_.begin()};
+    if (middle != entries_.begin())
+        runs.push_back(middle);
+    for (Iterator run = middle; run != entries_.end();)
+        runs.push_back(run = std::is_sorted_until(run, entries_.end(), less));
+    while (runs.size() > 2) {
+        std::vector<Iterator> merged = {runs[0]};
+        for (std::size_t i = 0; i + 2 < runs.size(); i += 2) {
+            std::inplace_merge(runs[i], runs[i + 1], runs[i + 2], less);
+            merged.push_back(runs[i + 2]);
+        }
+        if (merged.back() != runs.back())
+            merged.push_back(runs.back());
+        runs = std::move(merged);
+    }
     pendingFrom_ = entries_.size();
 }
 

@@ -1,5 +1,8 @@
 #include "platform/StringList.h"
 
+#include <algorithm>
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -212,6 +215,32 @@ TEST(StringListTest, AssignedLinesAreSplitInPlace) {
     EXPECT_EQ(list.lines(), (Lines{"", "a", "b", "c", "d"}));
     list.assignLines("");
     EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(StringListTest, AppendsInSortedModeComeOutInOrderWhateverTheirRuns) {
+    // Runs in order, runs reversed and random texts, merged in batches of several sizes.
+    std::mt19937 random(11);
+    const std::string letters = "aAbB_ -1.";
+    Lines texts;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        for (std::size_t length = random() % 6; length > 0; --length)
+            text += letters[random() % letters.size()];
+        texts.push_back(text);
+    }
+    std::sort(texts.begin() + 1000, texts.begin() + 1500);
+    std::sort(texts.begin() + 1500, texts.begin() + 2000, std::greater<>());
+    StringList list(CodePage::utf8());
+    list.setSorted(true);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        list.append(texts[i]);
+        if (i % 700 == 0 || i == 1777)
+            (void)list[0]; // merges what is pending
+    }
+    Lines expected = texts;
+    std::sort(expected.begin(), expected.end(),
+              [&](const std::string& a, const std::string& b) { return list.compare(a, b) < 0; });
+    EXPECT_EQ(list.lines(), expected);
 }
 
 } // namespace
