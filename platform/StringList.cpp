@@ -175,23 +175,40 @@ void StringList::mergePending() const {
     const auto less = [this](const Entry& a, const Entry& b) { return lessThan(a, b); };
     // Appends often come in runs already in order (a folder walk lists each folder's names
     // in an order close to this one), and the held entries are one: the runs are found and
-    // merged, which costs far fewer comparisons than a sort from scratch.
-    using Iterator = std::vector<Entry>::iterator;
-    const Iterator middle = entries_.begin() + static_cast<std::ptrdiff_t>(pendingFrom_);
-    std::vector<Iterator> runs = {entries_.begin()};
-    if (middle != entries_.begin())
-        runs.push_back(middle);
-    for (Iterator run = middle; run != entries_.end();)
-        runs.push_back(run = std::is_sorted_until(run, entries_.end(), less));
-    while (runs.size() > 2) {
-        std::vector<Iterator> merged = {runs[0]};
-        for (std::size_t i = 0; i + 2 < runs.size(); i += 2) {
-            std::inplace_merge(runs[i], runs[i + 1], runs[i + 2], less);
-            merged.push_back(runs[i + 2]);
+    // merged in pairs, through one buffer, which costs far fewer comparisons than a sort.
+    const auto start = entries_.begin();
+    std::vector<std::size_t> runs = {0};
+    if (pendingFrom_ > 0)
+        runs.push_back(pendingFrom_);
+    for (std::size_t run = pendingFrom_; run < entries_.size();)
+        runs.push_back(run = static_cast<std::size_t>(
+                           std::is_sorted_until(start + static_cast<std::ptrdiff_t>(run),
+                                                entries_.end(), less) -
+                           start));
+    if (runs.size() > 2) {
+        std::vector<Entry> buffer(entries_.size());
+        std::vector<Entry>* from = &entries_;
+        std::vector<Entry>* to = &buffer;
+        while (runs.size() > 2) {
+            const auto at = [](std::vector<Entry>* entries, std::size_t index) {
+                return entries->begin() + static_cast<std::ptrdiff_t>(index);
+            };
+            std::vector<std::size_t> merged = {0};
+            std::size_t i = 0;
+            for (; i + 2 < runs.size(); i += 2) {
+                std::merge(at(from, runs[i]), at(from, runs[i + 1]), at(from, runs[i + 1]),
+                           at(from, runs[i + 2]), at(to, runs[i]), less);
+                merged.push_back(runs[i + 2]);
+            }
+            if (i + 1 < runs.size()) {
+                std::copy(at(from, runs[i]), at(from, runs[i + 1]), at(to, runs[i]));
+                merged.push_back(runs[i + 1]);
+            }
+            runs = std::move(merged);
+            std::swap(from, to);
         }
-        if (merged.back() != runs.back())
-            merged.push_back(runs.back());
-        runs = std::move(merged);
+        if (from != &entries_)
+            entries_.swap(buffer);
     }
     pendingFrom_ = entries_.size();
 }
