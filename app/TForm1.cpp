@@ -164,7 +164,8 @@ void TForm1::connectCommands() {
         {ui->BitBtn7, &TForm1::Button8Click}, {ui->BitBtn8, &TForm1::Button7Click},
     };
     for (const auto& [button, command] : commands)
-        connect(button, &QAbstractButton::clicked, this, [this, command] { handle(command); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, command = command] { handle(command); });
     // The Delete key in the list does what the delete button does.
     auto* deleteKey =
         new QShortcut(QKeySequence::Delete, ui->FIListBox1, nullptr, nullptr, Qt::WidgetShortcut);

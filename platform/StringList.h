@@ -2,8 +2,10 @@
 
 #include "platform/CodePage.h"
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
-#include <ranges>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,10 +66,45 @@ public:
     int count() const;
     bool isEmpty() const { return entries_.empty(); }
     std::string_view operator[](int index) const;
-    // The texts in order, as a random-access range of views.
-    auto texts() const {
+    // The texts in order, as views.
+    class Texts {
+    public:
+        class Iterator {
+        public:
+            using iterator_category = std::input_iterator_tag;
+            using value_type = std::string_view;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = std::string_view;
+
+            Iterator() = default;
+            explicit Iterator(const Entry* entry)
+                : entry_(entry) {}
+            std::string_view operator*() const { return entry_->text; }
+            Iterator& operator++() {
+                ++entry_;
+                return *this;
+            }
+            Iterator operator++(int) { return Iterator(entry_++); }
+            bool operator==(const Iterator&) const = default;
+
+        private:
+            const Entry* entry_ = nullptr;
+        };
+
+        explicit Texts(std::span<const Entry> entries)
+            : entries_(entries) {}
+        Iterator begin() const { return Iterator(entries_.data()); }
+        Iterator end() const { return Iterator(entries_.data() + entries_.size()); }
+        std::size_t size() const { return entries_.size(); }
+        std::string_view operator[](std::size_t index) const { return entries_[index].text; }
+
+    private:
+        std::span<const Entry> entries_;
+    };
+    Texts texts() const {
         mergePending();
-        return std::views::all(std::as_const(entries_)) | std::views::transform(&Entry::text);
+        return Texts(entries_);
     }
     // A copy of the texts, for small lists and tests.
     std::vector<std::string> lines() const;
