@@ -2,6 +2,7 @@
 
 #include "gui/TextConversion.h"
 #include "platform/Catalog.h"
+#include "platform/System.h"
 #include "platform/Text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "gui/ListBox.h"
 #include "gui/Loadable.h"
 #include "gui/WaitCursor.h"
-#include "platform/FileSystem.h"
+#include "platform/FolderSearch.h"
 #include "platform/PathSyntax.h"
 
 #include <optional>

@@ -6,6 +6,7 @@
 #include "gui/Volumes.h"
 #include "platform/Catalog.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -4,6 +4,7 @@
 #include "list/ListFile.h"
 #include "list/ListLine.h"
 #include "platform/Catalog.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderWalk.h"
 #include "platform/Text.h"
 

@@ -3,7 +3,6 @@
 #include "list/ListFile.h"
 #include "platform/BusyIndicator.h"
 #include "platform/EntryList.h"
-#include "platform/FileSystem.h"
 #include "platform/PathSyntax.h"
 #include "platform/StringList.h"
 

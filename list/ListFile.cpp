@@ -1,5 +1,6 @@
 #include "list/ListFile.h"
 
+#include "platform/FileSaver.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 

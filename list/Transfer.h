@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileSystem.h"
+#include "platform/CopyFile.h"
 #include "platform/PathSyntax.h"
 
 #include <functional>

@@ -1,6 +1,8 @@
 // The shell's folder search by name pattern, on a folder listing, so that every platform
 // matches the same names in the same order. Short names never match: Linux keeps none.
-#include "platform/FileSystem.h"
+#include "platform/FolderSearch.h"
+
+#include "platform/FolderListing.h"
 #include "platform/NamePattern.h"
 #include "platform/PathSyntax.h"
 

@@ -6,7 +6,7 @@
 // entries only until the walk is through it.
 #include "platform/FolderWalk.h"
 
-#include "platform/FileSystem.h"
+#include "platform/FolderListing.h"
 
 #include <algorithm>
 #include <condition_variable>

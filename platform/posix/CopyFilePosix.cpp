@@ -1,5 +1,5 @@
 // Copying a file without ever replacing one, and without a partial file under its name.
-#include "platform/FileSystem.h"
+#include "platform/CopyFile.h"
 #include "platform/RemoveOnSignal.h"
 #include "platform/posix/FileDescriptor.h"
 

@@ -1,7 +1,7 @@
 // Saving a file: a new file beside it that a rename puts in its place, or, where that would
 // change what the file is, a write through the file itself.
 #include "platform/FileErrors.h"
-#include "platform/FileSystem.h"
+#include "platform/FileSaver.h"
 #include "platform/RemoveOnSignal.h"
 #include "platform/posix/FileDescriptor.h"
 

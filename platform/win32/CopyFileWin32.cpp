@@ -1,7 +1,9 @@
 // Copying a file without ever replacing one.
-#include "platform/FileSystem.h"
+#include "platform/CopyFile.h"
 #include "platform/RemoveOnSignal.h"
 #include "platform/win32/Win32.h"
+
+#include <optional>
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Saving a file: a temporary file beside it, then a replace of the old one.
 #include "platform/FileErrors.h"
-#include "platform/FileSystem.h"
+#include "platform/FileSaver.h"
 #include "platform/win32/Win32.h"
 
 #include <cerrno>

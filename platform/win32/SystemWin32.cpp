@@ -5,6 +5,7 @@
 #include "platform/FailureText.h"
 #include "platform/FileSystem.h"
 #include "platform/PathSyntax.h"
+#include "platform/System.h"
 #include "platform/win32/Win32.h"
 
 #include <cstdio>

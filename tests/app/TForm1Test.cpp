@@ -6,6 +6,7 @@
 #include "gui/SaveDialog.h"
 #include "gui/Translations.h"
 #include "list/FileFilter.h"
+#include "platform/CopyFile.h"
 #include "platform/FileSystem.h"
 #include "support/CurrentFolderScope.h"
 #include "support/QtPrinters.h"

@@ -1,5 +1,6 @@
 #include "list/Transfer.h"
 
+#include "platform/CopyFile.h"
 #include "platform/FileSystem.h"
 #include "support/CurrentFolderScope.h"
 #include "support/TempFolder.h"

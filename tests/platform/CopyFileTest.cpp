@@ -1,5 +1,6 @@
+#include "platform/CopyFile.h"
+
 #include "platform/FailureText.h"
-#include "platform/FileSystem.h"
 #include "support/FileSystemFaults.h"
 #include "support/TempFolder.h"
 

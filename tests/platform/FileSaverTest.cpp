@@ -1,5 +1,6 @@
+#include "platform/FileSaver.h"
+
 #include "platform/FileErrors.h"
-#include "platform/FileSystem.h"
 #include "support/FaultInjection.h"
 #include "support/FileSystemFaults.h"
 #include "support/TempFolder.h"

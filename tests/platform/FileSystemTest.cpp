@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FileErrors.h"
+#include "platform/FolderListing.h"
 #include "support/FileSystemFaults.h"
 #include "support/TempFolder.h"
 

@@ -1,9 +1,13 @@
 // The file system on Windows, through the real Win32 calls, with the ANSI code page 932.
 #include "platform/CodePage.h"
+#include "platform/CopyFile.h"
 #include "platform/FailureText.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSaver.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderListing.h"
 #include "platform/PathSyntax.h"
+#include "platform/System.h"
 #include "platform/win32/Win32.h"
 #include "support/TempFolder.h"
 

@@ -1,6 +1,6 @@
 #include "platform/FolderWalk.h"
 
-#include "platform/FileSystem.h"
+#include "platform/FolderListing.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>

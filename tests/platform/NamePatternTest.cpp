@@ -1,6 +1,7 @@
 #include "platform/NamePattern.h"
 
-#include "platform/FileSystem.h"
+#include "platform/FolderListing.h"
+#include "platform/FolderSearch.h"
 #include "support/CurrentFolderScope.h"
 #include "support/TempFolder.h"
 

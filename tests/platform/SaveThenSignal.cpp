@@ -1,6 +1,6 @@
 // save-then-signal FILE SIGNAL: starts a save of FILE and is ended by SIGNAL before the save
 // is put in place, as by Ctrl-C, a kill or a closed terminal.
-#include "platform/FileSystem.h"
+#include "platform/FileSaver.h"
 
 #include <csignal>
 #include <string>

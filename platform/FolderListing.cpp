@@ -1,5 +1,6 @@
 // The order of a folder listing, the same on every platform and file system.
-#include "platform/FileSystem.h"
+#include "platform/FolderListing.h"
+
 #include "platform/Text.h"
 
 #include <algorithm>

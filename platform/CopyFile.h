@@ -1,0 +1,51 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+
+// What became of one copy. A name already taken is no error: the file is there, or another
+// with its name, and either way nothing was replaced.
+enum class CopyOutcome { Copied, AlreadyThere, Failed, Stopped };
+
+// Why a copy failed, as far as the program tells causes apart; the rest keep the OS's error
+// code, to be told in the OS's own words. failureText (FailureText.h) gives the user's text.
+enum class CopyCause {
+    SourceMissing,
+    SourceNotReadable, // no permission to read it
+    NotAFile,          // a folder, a device, a FIFO...
+    SourceChanged,     // it shrank while being copied
+    FolderMissing,
+    FolderNotWritable,
+    ReadOnly,     // the target's file system or medium
+    DiskFull,     // or the user's quota, or a full root folder on FAT
+    FileTooLarge, // for the target's file system: 4 GiB on FAT
+    NameRefused,  // characters the target's file system does not take, such as ":" on FAT
+    NameTooLong,
+    Other,
+};
+
+struct CopyFailure {
+    CopyCause cause = CopyCause::Other;
+    int osError = 0; // errno here, the system error code on Windows
+};
+
+struct CopyResult {
+    CopyOutcome outcome = CopyOutcome::Failed;
+    CopyFailure failure; // why, when the outcome is Failed
+};
+
+// Copies the file `source` (a link is followed) to `target` and never replaces anything:
+// a name already taken, by a dangling link too, or by one that differs only in case on a
+// file system that ignores case, gives AlreadyThere and is left as it was. The copy appears
+// under its name only once it is complete, so an interrupted copy (a failure, a signal,
+// a kill, a stop) leaves no partial file under that name. Where the copy is made under a
+// hidden temporary name first (file systems without unnamed files, such as FAT), a
+// failure, a stop and SIGINT, SIGTERM or SIGHUP remove it; only a kill that cannot be
+// caught leaves it behind. Holes of a sparse file stay holes. The copy gets
+// the source's permission bits (set-ID bits dropped) and modification time where the file
+// system can hold them. Anything but a regular file fails with NotAFile.
+//
+// A stop requested through `stop` ends the copy at its next piece (a few MiB at most) with
+// Stopped, leaving nothing behind.
+CopyResult copyFile(const std::string& source, const std::string& target,
+                    std::stop_token stop = {});
