@@ -35,11 +35,14 @@ constexpr std::size_t failuresNamed = 20;
 // What the user is told after a transfer that did not copy every file.
 MessageRequest transferReport(const TransferReport& report) {
     MessageRequest message;
-    const bool failed = !report.failures.empty();
+    const bool failed = !report.failures.empty() || report.folderLost;
     message.title = failed ? TForm1::tr("警告") : TForm1::tr("情報");
     message.icon = failed ? QMessageBox::Warning : QMessageBox::Information;
     message.buttons = {QStringLiteral("OK")};
-    if (report.left > 0)
+    if (report.folderLost)
+        message.text = TForm1::tr("転送を中止しました: %1\n")
+                           .arg(displayText(failureText(*report.folderLost)));
+    else if (report.left > 0)
         message.text = TForm1::tr("転送を中止しました。\n");
     message.text += TForm1::tr("コピーしたファイル: %1\n転送先に既にあったファイル: %2\n"
                                "コピーできなかったファイル: %3")
@@ -342,7 +345,7 @@ void TForm1::showTransferring(bool transferring) {
 void TForm1::finishTransfer(const TransferReport& report) {
     transfer_.reset();
     showTransferring(false);
-    if (report.alreadyThere > 0 || !report.failures.empty() || report.left > 0)
+    if (report.alreadyThere > 0 || !report.failures.empty() || report.left > 0 || report.folderLost)
         MessageBoxes::show(this, transferReport(report));
     if (closeAfterTransfer_)
         close();

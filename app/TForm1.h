@@ -45,7 +45,7 @@ public:
 
     Ui::TForm1& controls() { return *ui; }
     ListEditor& editor() { return *editor_; }
-    // Copies each file of a transfer: copyFile, unless a test stands in for it.
+    // Copies each file of a transfer: copyIntoFolder, unless a test stands in for it.
     void setFileCopy(FileCopy copy) { fileCopy_ = std::move(copy); }
     bool isTransferring() const { return transfer_ != nullptr; }
     SaveDialog SaveDialog1;
@@ -80,7 +80,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<ListEditor> editor_;
     WaitCursor waitCursor_;
-    FileCopy fileCopy_ = copyFile;
+    FileCopy fileCopy_ = copyIntoFolder;
     std::unique_ptr<BackgroundTransfer> transfer_;
     QShortcut* stopTransfer_ = nullptr;
     bool closeAfterTransfer_ = false;

@@ -222,12 +222,15 @@ bool copyListed(const StringList& entries, const std::string& folder, bool showP
         };
     }
     const TransferReport report = transferFiles(entries.lines(), folder, steps);
+    if (report.folderLost)
+        err << lineStart << program << ": " << folder << ": " << failureText(*report.folderLost)
+            << '\n';
     err << lineStart << program << ": "
         << userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
                     {std::to_string(report.copied), std::to_string(report.alreadyThere),
                      std::to_string(report.failures.size())})
         << '\n';
-    return report.failures.empty();
+    return report.failures.empty() && !report.folderLost;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/PathSyntax.h"
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -22,15 +23,23 @@ struct TransferReport {
     // The files that a stop left uncopied, the one that it interrupted included; 0 when the
     // transfer ran to the end.
     int left = 0;
+    // Why the transfer stopped short without being asked to: the folder copied to could
+    // not be opened, or it is no longer there (its stick was pulled out). The file being
+    // copied then is among those left, since it may not have reached the folder.
+    std::optional<CopyFailure> folderLost;
 };
 
-// Copies one file as copyFile does.
-using FileCopy = std::function<CopyResult(const std::string& source, const std::string& target,
-                                          std::stop_token stop)>;
+// Copies one file into the folder as `name`, as TargetFolder::copy does.
+using FileCopy = std::function<CopyResult(const std::string& source, const TargetFolder& folder,
+                                          std::string_view name, std::stop_token stop)>;
+
+// TargetFolder::copy.
+CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
+                          std::string_view name, std::stop_token stop);
 
 struct TransferSteps {
-    // copyFile, unless a test stands in for it.
-    FileCopy copy = copyFile;
+    // copyIntoFolder, unless a test stands in for it.
+    FileCopy copy = copyIntoFolder;
     // Told of each failure as it happens.
     std::function<void(const TransferFailure& failure)> failed;
     // Told after each file: how many of them are done, of how many.
@@ -42,7 +51,8 @@ struct TransferSteps {
 // current folder. Comment lines ("#EXTINF:...") and blank lines name no file and are
 // passed over: they are neither copied, nor there already, nor failures, nor counted in
 // the progress. A stop requested through `stop` interrupts the file being copied, whose
-// partial copy is removed, and copies no more.
+// partial copy is removed, and copies no more. The folder is held open from the start, and a
+// folder that is no longer there (see TargetFolder::isStillThere) stops the transfer.
 TransferReport transferFiles(const std::vector<std::string>& entries, const std::string& folder,
                              const TransferSteps& steps = {}, std::stop_token stop = {},
                              const PathSyntax& syntax = systemPathSyntax());

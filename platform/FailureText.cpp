@@ -26,6 +26,8 @@ std::string failureText(const CopyFailure& failure) {
         return userText("コピー先では使えないファイル名です");
     case CopyCause::NameTooLong:
         return userText("ファイル名が長すぎます");
+    case CopyCause::FolderGone:
+        return userText("コピー先のフォルダはもうありません");
     case CopyCause::Other:
         break;
     }

@@ -12,24 +12,28 @@ namespace {
 // pointers, taken and given back without a lock, so that a handler never waits for a
 // thread that it has interrupted. More saves and copies than slots at once would go
 // unguarded; the program runs one of each.
-std::array<std::atomic<const char*>, 64> names;
+std::array<std::atomic<const RemoveOnSignal*>, 64> names;
 
 } // namespace
 
 void removeGuardedNames() {
-    for (std::atomic<const char*>& name : names) {
-        if (const char* path = name.exchange(nullptr))
-            removeNameNow(path);
+    for (std::atomic<const RemoveOnSignal*>& name : names) {
+        if (const RemoveOnSignal* guard = name.exchange(nullptr))
+            removeNameNow(guard->folder(), guard->path().c_str());
     }
 }
 
 RemoveOnSignal::RemoveOnSignal(std::string path)
-    : path_(std::move(path)) {
+    : RemoveOnSignal(noFolder, std::move(path)) {}
+
+RemoveOnSignal::RemoveOnSignal(int folder, std::string name)
+    : path_(std::move(name))
+    , folder_(folder) {
     static std::once_flag installed;
     std::call_once(installed, installEndingHandlers);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const char* free = nullptr;
-        if (names[i].compare_exchange_strong(free, path_.c_str())) {
+        const RemoveOnSignal* free = nullptr;
+        if (names[i].compare_exchange_strong(free, this)) {
             slot_ = static_cast<int>(i);
             return;
         }

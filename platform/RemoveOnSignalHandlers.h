@@ -9,8 +9,9 @@ void installEndingHandlers();
 // Removes every guarded name and frees its slot. Safe in a signal handler.
 void removeGuardedNames();
 
-// Removes the file of `path`, from within an ending handler.
-void removeNameNow(const char* path);
+// Removes the file of `path` (relative to the open `folder` unless that is
+// RemoveOnSignal::noFolder), from within an ending handler.
+void removeNameNow(int folder, const char* path);
 
 // Keeps the calling thread until the process ends.
 [[noreturn]] void waitForTheEnd();

@@ -2,14 +2,15 @@
 #include "platform/CopyFile.h"
 #include "platform/RemoveOnSignal.h"
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/TemporaryName.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -225,105 +226,194 @@ bool tmpfileUnsupported(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOSYS;
 }
 
-// An unnamed file in the target's folder, which gets its name by a link at the end; the
-// link fails when the name is taken, even by a file made a moment ago. Nothing is left
-// behind whatever ends the copy, a kill included: an unnamed file goes with its last
-// descriptor.
-CopyResult copyUnnamed(int source, const struct stat& info, FileDescriptor& copy,
-                       const std::string& target, std::stop_token stop) {
-    ByteCopy bytes(source, copy.get(), std::move(stop));
-    if (const ByteCopy::Status status = bytes.copy(info); status != ByteCopy::Status::Done)
-        return resultOf(status, bytes);
-    keepModeAndTime(copy.get(), info);
-    char unnamed[32];
-    std::snprintf(unnamed, sizeof unnamed, "/proc/self/fd/%d", copy.get());
-    if (::linkat(AT_FDCWD, unnamed, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return errno == EEXIST ? outcome(CopyOutcome::AlreadyThere)
-                               : failed(Step::PutInPlace, errno);
-    if (::close(copy.release()) != 0) {
-        const int error = errno;
-        ::unlink(target.c_str());
-        return failed(Step::CopyBytes, error);
-    }
-    return outcome(CopyOutcome::Copied);
-}
+// One copy into the folder open as `folder`: every call names the folder by its
+// descriptor, never by its path.
+class FolderCopy {
+public:
+    FolderCopy(int folder, const char* name, int source, const struct stat& info,
+               std::stop_token stop)
+        : folder_(folder)
+        , name_(name)
+        , source_(source)
+        , info_(info)
+        , stop_(std::move(stop)) {}
 
-// Gives the temporary file its final name, unless that is taken. Without a rename that
-// refuses to replace (FUSE before its version 3), a hard link does the same; where links
-// are not had either (FAT), the name is looked up just before a plain rename, which only
-// another program naming a file the same in that instant could get in between.
-CopyResult putInPlace(const std::string& temporary, const std::string& target) {
-    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    CopyResult run() {
+        FileDescriptor unnamed(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (unnamed.get() >= 0)
+            return copyUnnamed(unnamed);
+        if (!tmpfileUnsupported(errno))
+            return failed(Step::CreateCopy, errno);
+        return copyThroughTemporaryName();
+    }
+
+private:
+    // An unnamed file in the folder, which gets its name by a link at the end; the link
+    // fails when the name is taken, even by a file made a moment ago. Nothing is left
+    // behind whatever ends the copy, a kill included: an unnamed file goes with its last
+    // descriptor.
+    CopyResult copyUnnamed(FileDescriptor& copy) {
+        ByteCopy bytes(source_, copy.get(), stop_);
+        if (const ByteCopy::Status status = bytes.copy(info_); status != ByteCopy::Status::Done)
+            return resultOf(status, bytes);
+        keepModeAndTime(copy.get(), info_);
+        char unnamed[32];
+        std::snprintf(unnamed, sizeof unnamed, "/proc/self/fd/%d", copy.get());
+        if (::linkat(AT_FDCWD, unnamed, folder_, name_, AT_SYMLINK_FOLLOW) != 0)
+            return errno == EEXIST ? outcome(CopyOutcome::AlreadyThere)
+                                   : failed(Step::PutInPlace, errno);
+        if (::close(copy.release()) != 0) {
+            const int error = errno;
+            ::unlinkat(folder_, name_, 0);
+            return failed(Step::CopyBytes, error);
+        }
         return outcome(CopyOutcome::Copied);
-    int error = errno;
-    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
-        if (::link(temporary.c_str(), target.c_str()) == 0) {
-            ::unlink(temporary.c_str());
-            return outcome(CopyOutcome::Copied);
-        }
-        error = errno;
-        if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK) {
-            struct stat taken;
-            if (::lstat(target.c_str(), &taken) == 0)
-                error = EEXIST;
-            else if (errno != ENOENT) // not known to be free
-                error = errno;
-            else if (::rename(temporary.c_str(), target.c_str()) == 0)
-                return outcome(CopyOutcome::Copied);
-            else
-                error = errno;
-        }
     }
-    ::unlink(temporary.c_str());
-    return error == EEXIST ? outcome(CopyOutcome::AlreadyThere) : failed(Step::PutInPlace, error);
-}
 
-// A file system without unnamed files: a short hidden name in the target's folder, removed
-// on any failure and by an ending signal. Its name tells whose it is, so that one left by a
-// killed run is found as such; a run whose process number is reused skips it.
-CopyResult copyThroughTemporaryName(int source, const struct stat& info, const std::string& folder,
-                                    const std::string& target, std::stop_token stop) {
-    static std::atomic<unsigned> serial;
-    const std::string stem =
-        (folder == "/" ? "" : folder) + "/.kandrel-" + std::to_string(::getpid()) + "-";
-    for (;;) {
-        // Guarded before it exists, so that no signal finds it made and unguarded.
-        const RemoveOnSignal temporary(stem + std::to_string(serial++));
-        FileDescriptor copy(
-            ::open(temporary.path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-        if (copy.get() < 0 && errno == EEXIST)
-            continue;
-        if (copy.get() < 0)
+    // A file system without unnamed files: a hidden temporary name in the folder, removed
+    // on any failure and by an ending signal.
+    CopyResult copyThroughTemporaryName() {
+        FileDescriptor copy(-1);
+        const auto temporary = TemporaryName::make(folder_, [&](int folder, const char* name) {
+            copy = FileDescriptor(
+                ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+            return copy.get() >= 0;
+        });
+        if (!temporary)
             return failed(Step::CreateCopy, errno);
 
-        ByteCopy bytes(source, copy.get(), std::move(stop));
-        const ByteCopy::Status status = bytes.copy(info);
+        ByteCopy bytes(source_, copy.get(), stop_);
+        const ByteCopy::Status status = bytes.copy(info_);
         if (status == ByteCopy::Status::Done)
-            ::fchmod(copy.get(), info.st_mode & 0777);
+            ::fchmod(copy.get(), info_.st_mode & 0777);
         // Closing can still fail on a file system that writes late (through FUSE).
         const bool closed = ::close(copy.release()) == 0;
         const int closeError = errno;
         if (status != ByteCopy::Status::Done || !closed) {
-            ::unlink(temporary.path().c_str());
+            temporary->remove();
             return status != ByteCopy::Status::Done ? resultOf(status, bytes)
                                                     : failed(Step::CopyBytes, closeError);
         }
-        const CopyResult placed = putInPlace(temporary.path(), target);
+        const CopyResult placed = putInPlace(*temporary);
         // Only now: FAT through FUSE gives a file the time of its last write when it is
         // closed, and of the rename when it is renamed.
         if (placed.outcome == CopyOutcome::Copied)
-            ::utimensat(AT_FDCWD, target.c_str(), timesOf(info).data(), 0);
+            ::utimensat(folder_, name_, timesOf(info_).data(), 0);
         return placed;
     }
+
+    // Gives the temporary file its final name, unless that is taken. Without a rename that
+    // refuses to replace (FUSE before its version 3), a hard link does the same; where
+    // links are not had either (FAT through FUSE), the name is claimed first by an
+    // exclusive create, which no file made meanwhile can slip past, and the rename then
+    // replaces only that claim.
+    CopyResult putInPlace(const TemporaryName& temporary) {
+        const char* from = temporary.name();
+        if (::renameat2(folder_, from, folder_, name_, RENAME_NOREPLACE) == 0)
+            return outcome(CopyOutcome::Copied);
+        int error = errno;
+        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+            if (::linkat(folder_, from, folder_, name_, 0) == 0) {
+                temporary.remove();
+                return outcome(CopyOutcome::Copied);
+            }
+            error = errno;
+            if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK)
+                error = renameOntoClaim(from);
+            if (error == 0)
+                return outcome(CopyOutcome::Copied);
+        }
+        temporary.remove();
+        return error == EEXIST ? outcome(CopyOutcome::AlreadyThere)
+                               : failed(Step::PutInPlace, error);
+    }
+
+    // 0, or the error that kept the name from being claimed or the copy from taking it.
+    int renameOntoClaim(const char* from) {
+        // Guarded like the temporary name: an ending signal leaves neither behind. The claim
+        // is empty for the moment before the rename; only a kill that cannot be caught, in
+        // that moment, leaves it so.
+        const RemoveOnSignal guard(folder_, name_);
+        const int claim = ::openat(folder_, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (claim < 0)
+            return errno;
+        ::close(claim);
+        if (::renameat(folder_, from, folder_, name_) == 0)
+            return 0;
+        const int error = errno;
+        ::unlinkat(folder_, name_, 0);
+        return error;
+    }
+
+    int folder_;
+    const char* name_;
+    int source_;
+    const struct stat& info_;
+    std::stop_token stop_;
+};
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 } // namespace
 
-CopyResult copyFile(const std::string& source, const std::string& target, std::stop_token stop) {
+std::optional<TargetFolder> TargetFolder::open(const std::string& path, CopyFailure* failure) {
+    // Read access where there is some, for a flush of the folder's file system later; a
+    // folder that may only be entered and written still takes copies.
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (failure)
+            *failure = {causeOf(Step::CreateCopy, errno), errno};
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    return TargetFolder(
+        path, fd,
+        {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)});
+}
+
+TargetFolder::TargetFolder(TargetFolder&& other) noexcept
+    : path_(std::move(other.path_))
+    , handle_(std::exchange(other.handle_, -1))
+    , id_(other.id_) {}
+
+TargetFolder& TargetFolder::operator=(TargetFolder&& other) noexcept {
+    if (this != &other) {
+        if (handle_ >= 0)
+            ::close(static_cast<int>(handle_));
+        path_ = std::move(other.path_);
+        handle_ = std::exchange(other.handle_, -1);
+        id_ = other.id_;
+    }
+    return *this;
+}
+
+TargetFolder::~TargetFolder() {
+    if (handle_ >= 0)
+        ::close(static_cast<int>(handle_));
+}
+
+bool TargetFolder::isStillThere() const {
+    struct stat info;
+    return ::stat(path_.c_str(), &info) == 0 &&
+           FolderId{static_cast<std::uint64_t>(info.st_dev),
+                    static_cast<std::uint64_t>(info.st_ino)} == id_;
+}
+
+CopyResult TargetFolder::copy(const std::string& source, std::string_view name,
+                              std::stop_token stop) const {
+    const int folder = static_cast<int>(handle_);
+    const std::string target(name);
     // A name that is taken costs one call: a second run into the same folder skips nearly
     // everything. The link or rename at the end still refuses one taken meanwhile.
     struct stat info;
-    if (::lstat(target.c_str(), &info) == 0)
+    if (::fstatat(folder, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return outcome(CopyOutcome::AlreadyThere);
     // Not blocking, so that a FIFO is turned down below instead of waited on.
     const FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -331,15 +421,13 @@ CopyResult copyFile(const std::string& source, const std::string& target, std::s
         return failed(Step::OpenSource, errno);
     if (!S_ISREG(info.st_mode))
         return {CopyOutcome::Failed, {CopyCause::NotAFile, 0}};
+    return FolderCopy(folder, target.c_str(), in.get(), info, std::move(stop)).run();
+}
 
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : target.substr(0, slash);
-    FileDescriptor unnamed(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-    if (unnamed.get() >= 0)
-        return copyUnnamed(in.get(), info, unnamed, target, std::move(stop));
-    if (!tmpfileUnsupported(errno))
-        return failed(Step::CreateCopy, errno);
-    return copyThroughTemporaryName(in.get(), info, folder, target, std::move(stop));
+CopyResult copyFile(const std::string& source, const std::string& target, std::stop_token stop) {
+    CopyFailure failure;
+    const std::optional<TargetFolder> folder = TargetFolder::open(folderOf(target), &failure);
+    if (!folder)
+        return {CopyOutcome::Failed, failure};
+    return folder->copy(source, target.substr(target.rfind('/') + 1), std::move(stop));
 }

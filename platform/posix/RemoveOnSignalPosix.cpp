@@ -1,6 +1,8 @@
+#include "platform/RemoveOnSignal.h"
 #include "platform/RemoveOnSignalHandlers.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,8 +32,8 @@ void installEndingHandlers() {
     }
 }
 
-void removeNameNow(const char* path) {
-    ::unlink(path);
+void removeNameNow(int folder, const char* path) {
+    ::unlinkat(folder == RemoveOnSignal::noFolder ? AT_FDCWD : folder, path, 0);
 }
 
 void waitForTheEnd() {

@@ -18,7 +18,8 @@ void installEndingHandlers() {
     ::SetConsoleCtrlHandler(removeNames, TRUE);
 }
 
-void removeNameNow(const char* path) {
+// Windows has no folder descriptors: its guarded names are whole paths.
+void removeNameNow(int, const char* path) {
     removeFile(widePath(path));
 }
 

@@ -599,14 +599,15 @@ public:
     }
 
     FileCopy copy() {
-        return [this](const std::string& source, const std::string& target, std::stop_token stop) {
+        return [this](const std::string& source, const TargetFolder& folder, std::string_view name,
+                      std::stop_token stop) {
             if (isHeldAt(source)) {
                 const std::stop_callback wake(stop, [this] { release(); });
                 std::unique_lock lock(mutex_);
                 held_ = true;
                 changed_.wait(lock, [this] { return released_; });
             }
-            return copyFile(source, target, std::move(stop));
+            return folder.copy(source, name, std::move(stop));
         };
     }
     bool isHeld() {

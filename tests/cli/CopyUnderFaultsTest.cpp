@@ -117,20 +117,27 @@ TEST_F(CopyUnderFaultsTest, EachFailingCallIsToldOrHarmlessAndLeavesNoPartialFil
                 harmless += " " + clean.calls[n - 1];
             } else {
                 EXPECT_EQ(run.exitStatus, 1) << call;
-                EXPECT_FALSE(fs::exists(copy)) << call;
+                // A folder that can no longer be vouched for stops the transfer, and the copy
+                // that was made before is not counted: whole, but not known to be there.
+                const std::string folderLost =
+                    place.folder + ": " + failureText({CopyCause::FolderGone, 0}) + "\n";
+                if (run.standardError.find(folderLost) != std::string::npos)
+                    EXPECT_TRUE(!fs::exists(copy) || readBytes(copy) == readBytes(song)) << call;
+                else
+                    EXPECT_FALSE(fs::exists(copy)) << call;
                 EXPECT_NE(run.standardError.find("kandrel-cli: "), std::string::npos) << call;
-            }
-            // Past the folder's own check, the failure names the file and the OS's cause.
-            if (n > 1 && run.exitStatus != 0) {
-                EXPECT_NE(run.standardError.find(song + ": " + osErrorText(EIO) + "\n"),
-                          std::string::npos)
+                // Past the first check of the folder, the failure names what failed, the file
+                // or the folder, and the cause.
+                const std::string cause = ": " + osErrorText(EIO) + "\n";
+                EXPECT_TRUE(n == 1 || run.standardError.find(song + cause) != std::string::npos ||
+                            run.standardError.find(place.folder + cause) != std::string::npos ||
+                            run.standardError.find(folderLost) != std::string::npos)
                     << call << ": " << run.standardError;
             }
             fs::remove(copy);
         }
         std::cerr << place.name << ": " << clean.calls.size()
-                  << " calls, the first the folder's check; harmless when failing:" << harmless
-                  << '\n';
+                  << " calls; harmless when failing:" << harmless << '\n';
     }
 }
 

@@ -103,11 +103,11 @@ TEST(TransferTest, AStopInterruptsTheFileBeingCopiedAndCopiesNoMore) {
         const std::string to = temp.makeFolder("to " + c.what);
         std::stop_source stop;
         TransferSteps steps;
-        steps.copy = [&](const std::string& source, const std::string& target,
-                         std::stop_token token) {
+        steps.copy = [&](const std::string& source, const TargetFolder& folder,
+                         std::string_view name, std::stop_token token) {
             if (c.duringCopy && source == entries[1])
                 stop.request_stop();
-            return copyFile(source, target, token);
+            return folder.copy(source, name, token);
         };
         steps.afterEach = [&](int done, int) {
             if (!c.duringCopy && done == 2)
