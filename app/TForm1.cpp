@@ -51,7 +51,7 @@ MessageRequest transferReport(const TransferReport& report) {
                         .arg(report.failures.size());
     if (report.left > 0)
         message.text += TForm1::tr("\n中止でコピーしなかったファイル: %1").arg(report.left);
-    if (failed)
+    if (!report.failures.empty())
         message.text += '\n';
     const PathSyntax syntax = systemPathSyntax();
     for (std::size_t i = 0; i < report.failures.size(); ++i) {

@@ -2,11 +2,13 @@
 #include "generated/Version.h"
 #include "gui/Application.h"
 #include "gui/Translations.h"
+#include "platform/System.h"
 
 #include <exception>
 
 int main(int argc, char* argv[]) {
     Application application(argc, argv);
+    failWritesPastTheFileSizeLimit();
     const Translations translations(userLanguage());
     try {
         Application::setTitle(QStringLiteral("Kandrel"));

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 #include "platform/Catalog.h"
 #include "platform/Console.h"
+#include "platform/System.h"
 
 #include <iostream>
 #include <new>
@@ -8,6 +9,7 @@
 int main(int argc, char* argv[]) {
     std::ios::sync_with_stdio(false);
     useLanguage(userLanguage());
+    failWritesPastTheFileSizeLimit();
     try {
         return runCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr,
                               isTerminal(StandardStream::Error));

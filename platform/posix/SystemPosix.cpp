@@ -8,6 +8,7 @@
 #include "platform/System.h"
 
 #include <climits>
+#include <csignal>
 #include <cstring>
 #include <unistd.h>
 
@@ -41,4 +42,8 @@ std::string osErrorText(int error) {
     char buffer[256];
     // GNU's strerror_r, which may give a text of its own instead of filling the buffer.
     return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+void failWritesPastTheFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }

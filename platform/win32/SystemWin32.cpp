@@ -65,3 +65,7 @@ std::string osErrorText(int error) {
         message.pop_back();
     return message.empty() ? "error " + std::to_string(error) : ansiText(message);
 }
+
+void failWritesPastTheFileSizeLimit() {
+    // Windows sets no such limit on a process.
+}

@@ -842,6 +842,31 @@ TEST_F(TForm1TransferTest, FilesAlreadyThereAndFailuresAreReportedTheFirstTwenty
                                      named + "\n...");
 }
 
+TEST_F(TForm1TransferTest, AFolderThatGoesAwayStopsTheTransferWithItsCause) {
+    // As a stick pulled out mid-copy leaves its mount point: the path names another folder.
+    const std::string target = temp.makeFolder("stick");
+    fill(
+        {temp.write("src/1.mp3", "1"), temp.write("src/2.mp3", "2"), temp.write("src/3.mp3", "3")});
+    held.holdAt(temp / "src/2.mp3");
+    form->setFileCopy(held.copy());
+    answerQuestions({});
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.isHeld(); }));
+    std::filesystem::rename(target, temp / "pulled out");
+    temp.makeFolder("stick");
+    held.release();
+    ASSERT_TRUE(transferEnds());
+
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "警告");
+    EXPECT_EQ(questions[0].text,
+              "転送を中止しました: コピー先のフォルダはもうありません\nコピーしたファイル: 1\n"
+              "転送先に既にあったファイル: 0\nコピーできなかったファイル: 0\n"
+              "中止でコピーしなかったファイル: 2");
+    EXPECT_TRUE(std::filesystem::is_empty(target)) << "nothing in the folder that took its place";
+    EXPECT_EQ(readBytes(temp / "pulled out/1.mp3"), "1");
+}
+
 TEST_F(TForm1TransferTest, ABareNameIsCopiedFromTheCurrentFolder) {
     temp.write("lists/bare.wav", "bare");
     const std::string target = temp.makeFolder("target");

@@ -4,6 +4,7 @@
 #include "platform/FailureText.h"
 #include "support/FaultInjection.h"
 #include "support/FileSystemFaults.h"
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <regex>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -188,6 +191,97 @@ TEST_F(CopyUnderFaultsTest, AnEndingSignalRemovesTheTemporaryCopyOnAFatStick) {
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
         EXPECT_EQ(namesIn(stick.folder()), std::vector<std::string>{}) << strsignal(signal);
+    }
+}
+
+// The number of files that the counts line at the end says were copied: the first number in
+// it, in either language.
+int copiedCount(const std::string& standardError) {
+    const std::string counts = standardError.substr(standardError.rfind("kandrel-cli: "));
+    std::smatch number;
+    return std::regex_search(counts, number, std::regex("[0-9]+")) ? std::stoi(number.str()) : -1;
+}
+
+TEST_F(CopyUnderFaultsTest, AStickPulledOutStopsTheCopyAndNothingLandsOnTheDiskBelow) {
+    const std::string image = temp / "stick.img";
+    if (!stick.mountFat(image, 64))
+        GTEST_SKIP() << stick.whyNot();
+    std::string list = "#EXTM3U\r\n";
+    const std::string bytes = patternedBytes(128 << 10);
+    for (int i = 0; i < 200; ++i)
+        list += temp.write("src/" + std::to_string(1000 + i) + ".mp3", bytes) + "\r\n";
+    Process copy = Process::start(
+        {KANDREL_CLI, "--copy-to=" + stick.folder(), temp.write("lists/list.m3u", list)});
+    {
+        // The watch goes before the stick is looked at again: it holds the stick's folder.
+        const FolderWatch watch(stick.folder());
+        // Two copies done, so that the first was counted before the second started.
+        ASSERT_TRUE(watch.awaitChange([&] {
+            const std::vector<std::string> names = namesIn(stick.folder());
+            return std::count_if(names.begin(), names.end(), [](const std::string& name) {
+                       return !name.starts_with(".kandrel-");
+                   }) >= 2;
+        }));
+        stick.pullOut();
+    }
+    const ProcessEnd end = copy.wait();
+
+    EXPECT_EQ(end.exitStatus, 1);
+    EXPECT_NE(end.error.find(stick.folder() + ": " + failureText({CopyCause::FolderGone, 0})),
+              std::string::npos)
+        << end.error;
+    EXPECT_EQ(namesIn(stick.folder()), std::vector<std::string>{})
+        << "nothing written to the disk below the stick";
+    // The stick holds what was counted, and at most the one file under way when it went,
+    // which is whole but was not counted; no temporary copy.
+    const int copied = copiedCount(end.error);
+    EXPECT_GT(copied, 0) << end.error;
+    EXPECT_LT(copied, 200) << end.error;
+    TestMount again{temp.makeFolder("again")};
+    ASSERT_TRUE(again.mountFatImage(image)) << again.whyNot();
+    const std::vector<std::string> onStick = namesIn(again.folder());
+    EXPECT_FALSE(holdsTemporaryCopy(again.folder()));
+    EXPECT_GE(static_cast<int>(onStick.size()), copied);
+    EXPECT_LE(static_cast<int>(onStick.size()), copied + 1);
+    for (const std::string& name : onStick)
+        EXPECT_TRUE(readBytes(again.folder() + "/" + name) == bytes) << name;
+}
+
+TEST_F(CopyUnderFaultsTest, AFileSizeLimitFailsTheFilesPastItAndTheRestGoOn) {
+    const std::string small = patternedBytes(64 << 10);
+    const std::string list =
+        temp.write("lists/list.m3u", temp.write("src/a.mp3", small) + "\r\n" +
+                                         temp.write("src/b.wav", patternedBytes(2 << 20)) + "\r\n" +
+                                         temp.write("src/c.mp3", small) + "\r\n");
+    ProcessOptions limited;
+    // As a shell's ulimit -f leaves it: the signal at its default, which ends the process.
+    limited.beforeStart = [] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{1 << 20, 1 << 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    for (const Place& place : places()) {
+        const ProcessEnd end =
+            runProcess({KANDREL_CLI, "--copy-to=" + place.folder, list}, limited);
+        EXPECT_EQ(end.signal, 0) << place.name;
+        EXPECT_EQ(end.exitStatus, 1) << place.name;
+        EXPECT_NE(end.error.find("b.wav: " + failureText({CopyCause::FileTooLarge, 0})),
+                  std::string::npos)
+            << place.name << ": " << end.error;
+        EXPECT_EQ(namesIn(place.folder), (std::vector<std::string>{"a.mp3", "c.mp3"}))
+            << place.name;
+
+        // A list written with -o fails as a write, and the old list stays.
+        const std::string output = temp.write("out/list.m3u", "old");
+        std::string many = "#EXTM3U\r\n";
+        while (many.size() < (2 << 20))
+            many += "/music/a rather long name for a song, to fill the list.mp3\r\n";
+        const ProcessEnd saved =
+            runProcess({KANDREL_CLI, "-o", output, temp.write("lists/many.m3u", many)}, limited);
+        EXPECT_EQ(saved.signal, 0) << place.name;
+        EXPECT_EQ(saved.exitStatus, 1) << place.name;
+        EXPECT_NE(saved.error.find("kandrel-cli: "), std::string::npos);
+        EXPECT_EQ(readBytes(output), "old");
     }
 }
 

@@ -5,10 +5,12 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -277,6 +279,55 @@ TEST_F(FatStickTest, AFullStickOrAStopLeavesNothing) {
     EXPECT_EQ(copyFile(large, stick.folder() + "/large.wav", stop.get_token()).outcome,
               CopyOutcome::Stopped);
     EXPECT_TRUE(onStick().empty());
+}
+
+TEST_F(FatStickTest, AFileMadeWhileTheCopyRunsIsNeverReplaced) {
+    // Another program makes the name while the copy is under way, exclusively, as a careful
+    // copy tool does: whoever made the name first keeps it, in every round.
+    const std::string bytes = patternedBytes(256 << 10);
+    const std::string song = temp.write("from/song.mp3", bytes);
+    const std::string name = stick.folder() + "/song.mp3";
+    int theirs = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::atomic<bool> made = false;
+        std::jthread other([&](std::stop_token stop) {
+            // From the moment the copy's bytes are all written, when it is about to take its
+            // name, until it is done.
+            const auto written = [&] {
+                for (const std::string& held : onStick()) {
+                    struct stat info {};
+                    if (::stat((stick.folder() + "/" + held).c_str(), &info) == 0 &&
+                        static_cast<std::size_t>(info.st_size) == bytes.size())
+                        return true;
+                }
+                return false;
+            };
+            while (!stop.stop_requested() && !written()) {
+            }
+            while (!stop.stop_requested()) {
+                const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd >= 0) {
+                    made = ::write(fd, "theirs", 6) == 6;
+                    ::close(fd);
+                    return;
+                }
+            }
+        });
+        const CopyResult result = copyFile(song, name);
+        other.request_stop();
+        other.join();
+        if (made) {
+            ++theirs;
+            EXPECT_EQ(result.outcome, CopyOutcome::AlreadyThere) << "round " << round;
+            EXPECT_EQ(readBytes(name), "theirs") << "round " << round;
+        } else {
+            EXPECT_EQ(result.outcome, CopyOutcome::Copied) << "round " << round;
+            EXPECT_TRUE(readBytes(name) == bytes) << "round " << round;
+        }
+        EXPECT_EQ(onStick(), std::vector<std::string>{"song.mp3"}) << "round " << round;
+        fs::remove(name);
+    }
+    std::cerr << "The other program made the name first in " << theirs << " of 150 rounds\n";
 }
 
 } // namespace

@@ -62,6 +62,11 @@ int runQuietly(const std::vector<std::string>& command) {
 
 } // namespace
 
+void TestMount::pullOut() {
+    if (mounted_)
+        mounted_ = ::umount2(folder_.c_str(), MNT_DETACH) != 0;
+}
+
 TestMount::~TestMount() {
     if (mounted_ && ::umount(folder_.c_str()) != 0)
         ::umount2(folder_.c_str(), MNT_DETACH);
@@ -86,6 +91,10 @@ bool TestMount::mountFat(const std::string& image, int megabytes) {
                               : "mkfs.fat could not make " + image;
         return false;
     }
+    return mountFatImage(image);
+}
+
+bool TestMount::mountFatImage(const std::string& image) {
     const int mounted = runQuietly({"fusefat", "-o", "rw+,hard_remove", image, folder_});
     if (mounted != 0) {
         whyNot_ = mounted == 127 ? "fusefat is missing (Debian package fusefat)"

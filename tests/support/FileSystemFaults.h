@@ -44,6 +44,11 @@ public:
     // fusefat as a USB stick is, with removals at once (hard_remove) so that a file removed
     // while open leaves no hidden name behind until it is closed.
     bool mountFat(const std::string& image, int megabytes = 32);
+    // The FAT image `image` as it is, mounted as mountFat mounts a fresh one.
+    bool mountFatImage(const std::string& image);
+    // Detached at once, as a stick pulled out (umount -l), even while files on it are open:
+    // its folder is an empty folder of the disk below again.
+    void pullOut();
 
     const std::string& folder() const { return folder_; }
     const std::string& whyNot() const { return whyNot_; }
