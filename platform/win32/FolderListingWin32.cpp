@@ -12,14 +12,9 @@ namespace {
 // cannot be read gets one of its own, so that it is never taken for a folder the walk is
 // inside.
 FolderId folderIdOf(const std::wstring& folder) {
-    const Handle handle(::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION information;
-    if (handle && ::GetFileInformationByHandle(handle.get(), &information)) {
-        return {information.dwVolumeSerialNumber,
-                (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
-    }
+    const Handle handle(openFolder(folder));
+    if (const auto id = handle ? fileIdOf(handle.get()) : std::nullopt)
+        return *id;
     static std::atomic<std::uint64_t> unknown = 0;
     return {~std::uint64_t{0}, unknown++};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/FolderListing.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 #include <windows.h>
@@ -34,6 +37,13 @@ public:
 private:
     HANDLE handle_;
 };
+
+// A folder opened to tell which it is, whoever renames or removes it meanwhile; nothing
+// when it cannot be opened (GetLastError tells why).
+HANDLE openFolder(const std::wstring& folder);
+
+// The volume and the file index of an open file or folder, which tell it from every other.
+std::optional<FolderId> fileIdOf(HANDLE handle);
 
 // A name in the folder of `path` (a wide path) that nothing had a moment ago, for a file
 // that is put in place under `path` once it is complete. Short, so that it fits wherever

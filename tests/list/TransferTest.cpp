@@ -122,6 +122,36 @@ TEST(TransferTest, AStopInterruptsTheFileBeingCopiedAndCopiesNoMore) {
     }
 }
 
+TEST(TransferTest, AFolderThatGoesAwayStopsTheTransferAndTakesNoMoreCopies) {
+    TempFolder temp;
+    const std::vector<std::string> entries = {
+        temp.write("1.mp3", "one"), temp.write("2.mp3", "two"), temp.write("3.mp3", "three")};
+    const std::string to = temp.makeFolder("stick");
+    TransferSteps steps;
+    // Its path names another folder after the first copy, as the mount point of a stick
+    // pulled out does.
+    steps.copy = [&](const std::string& source, const TargetFolder& folder, std::string_view name,
+                     std::stop_token stop) {
+        const CopyResult result = folder.copy(source, name, stop);
+        if (source == entries[0]) {
+            fs::rename(to, temp / "pulled out");
+            temp.makeFolder("stick");
+        }
+        return result;
+    };
+    const TransferReport report = transferFiles(entries, to, steps);
+    ASSERT_TRUE(report.folderLost);
+    EXPECT_EQ(report.folderLost->cause, CopyCause::FolderGone);
+    EXPECT_EQ(report.copied, 0) << "the copy made as the folder went is not vouched for";
+    EXPECT_EQ(report.left, 3);
+    EXPECT_TRUE(fs::is_empty(to));
+
+    const TransferReport missing = transferFiles(entries, temp / "nowhere");
+    ASSERT_TRUE(missing.folderLost);
+    EXPECT_EQ(missing.folderLost->cause, CopyCause::FolderMissing);
+    EXPECT_EQ(missing.left, 3);
+}
+
 TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     TempFolder temp;
     temp.write("here/bare.mp3", "bare");
