@@ -520,16 +520,17 @@ TEST_F(TForm1CommandTest, SavingAnEmptyListInBothForms) {
 
 TEST_F(TForm1CommandTest, NamesOnlyStripsTheFileNotTheList) {
     const std::string a = temp.write("Audio/Set1/a.wav");
-    ASSERT_TRUE(drop({a}));
+    const std::string hash = temp.write("Audio/Set1/#start.wav"); // no comment
+    ASSERT_TRUE(drop({a, hash}));
     QTest::mouseClick(ui().CheckBox2, Qt::LeftButton, {}, QPoint(5, 8));
     for (int run = 0; run < 2; ++run) {
         answerSaveDialogs({temp / "names.m3u"});
         answerQuestions({0});
         click(ui().BitBtn6);
-        EXPECT_EQ(readBytes(temp / "names.m3u"), "a.wav\r\n");
+        EXPECT_EQ(readBytes(temp / "names.m3u"), "a.wav\r\n./#start.wav\r\n");
     }
     EXPECT_EQ(opened.at(0).first, temp / "Audio");
-    EXPECT_EQ(entries(), std::vector<std::string>{a});
+    EXPECT_EQ(entries(), (std::vector<std::string>{a, hash}));
     // As the desktop's save dialog does, so that the names are found beside the list.
     EXPECT_EQ(currentFolder(), temp.path());
 }

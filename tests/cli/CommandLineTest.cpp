@@ -148,6 +148,9 @@ void makeFixture(const TempFolder& t) {
     t.write("odd/b.wav");
     t.write("odd/two\nlines.wav");
     t.write("odd/\xFF.mid");
+    t.write("names/#start.wav");
+    t.write("names/\x83\x65\x83\x58\x83\x67.wav"); // テスト in CP932
+    t.write("names/\xB5-law.wav");                 // Latin-1
     t.write("copies.m3u", "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\n" + t / "tree/b.wav\r\n" +
                               t / "gone.mp3\r\n" + t / "tree/sub\r\n" + t / "tree/b.wav\r\n");
 }
@@ -158,6 +161,9 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
     const std::string odd = t / "odd";
     const std::string out = t / "out.m3u";
     const ExpectedFile noList{out, std::nullopt};
+    const std::string names = "./#start.wav\n\x83\x65\x83\x58\x83\x67.wav\n\xB5-law.wav\n";
+    const std::string namesFile =
+        "./#start.wav\r\n\x83\x65\x83\x58\x83\x67.wav\r\n\xB5-law.wav\r\n";
     const std::string lineBreakLeftOut = "kandrel-cli: " + odd + "/two\\nlines.wav: " + out +
                                          " には書き込みませんでした: 改行を含んでいます\n";
     return {
@@ -193,6 +199,10 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         {"names only, printed and written",
          {"--names-only", "--filter=sound", tree, "-o", "-"},
          {0, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n", ""}},
+        {"names only of any bytes, a \"#\" name kept an entry",
+         {"--names-only", t / "names"},
+         {0, names, ""}},
+        {"names only, written", {"-n", t / "names", "-o", out}, {0, "", ""}, {{out, namesFile}}},
         {"copies, and writes the names-only list first",
          {"--names-only", "--filter=sound", "--copy-to=" + t / "to", tree, "-o", out},
          {0, "", "kandrel-cli: 3 個をコピー、0 個は既にあり、0 個は失敗しました\n"},
