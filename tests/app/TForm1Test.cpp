@@ -18,6 +18,11 @@
 #include <filesystem>
 #include <mutex>
 #include <numeric>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -381,6 +386,77 @@ TEST_F(TForm1Test, TheQuitButtonClosesTheWindow) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isNull());
+}
+
+// No thread can be started while it lives (ulimit -u). The limit holds only for a user
+// other than root, so root is nobody meanwhile, keeping root as its saved user to return.
+class NoNewThreads {
+public:
+    NoNewThreads() {
+        ::getrlimit(RLIMIT_NPROC, &before_);
+        const rlimit none{1, before_.rlim_max};
+        ::setrlimit(RLIMIT_NPROC, &none);
+        if (root_)
+            ::setresuid(nobody, nobody, 0);
+    }
+    ~NoNewThreads() {
+        if (root_)
+            ::setresuid(0, 0, 0);
+        ::setrlimit(RLIMIT_NPROC, &before_);
+    }
+    NoNewThreads(const NoNewThreads&) = delete;
+    NoNewThreads& operator=(const NoNewThreads&) = delete;
+
+private:
+    static constexpr uid_t nobody = 65534;
+    const bool root_ = ::geteuid() == 0;
+    rlimit before_{};
+};
+
+bool aThreadStarts() {
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// A walk under a limit on threads goes on without its readers; one that runs out of memory
+// is reported, and what came in before stays.
+TEST_F(TForm1Test, ADropUnderLimitsTakesInWhatItCanAndTheWindowLivesOn) {
+    ::chmod(temp.path().c_str(), 0755);
+    const std::vector<std::string> files = {temp.write("tree/a/1.mp3"), temp.write("tree/b/2.mp3"),
+                                            temp.write("tree/c/3.mp3")};
+    std::vector<MessageRequest> shown;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        shown.push_back(request);
+        return 0;
+    });
+    {
+        const NoNewThreads limit;
+        ASSERT_FALSE(aThreadStarts()) << "the limit does not hold";
+        drop({temp / "tree"});
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(entries(), files);
+
+    ui().BitBtn5->click(); // クリア
+    form->editor().setUnreadableFolderReport([](const std::string&, int) {
+        throw std::bad_alloc(); // as the walk meets it when memory runs out
+    });
+    ::chmod((temp / "tree/b").c_str(), 0);
+    {
+        const NoNewThreads limit;
+        drop({temp / "tree"});
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "メモリが不足しています.");
+    EXPECT_EQ(entries(), std::vector<std::string>{files[0]});
+    EXPECT_EQ(ui().Label1->text(), "リスト 1");
+    form->editor().setUnreadableFolderReport(nullptr);
+    ASSERT_TRUE(drop({files[2]}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{files[0], files[2]}));
 }
 
 // render-window and the window benchmark keep their window after it closes.

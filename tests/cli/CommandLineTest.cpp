@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -332,10 +333,33 @@ TEST(CommandLineTest, TheProgramWritesThroughAPipeAndSurvivesNoMemory) {
 
     // A list larger than the memory that the program may have.
     if (!addressSpaceCanBeLimited)
-        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+        GTEST_SKIP() << "the address space cannot be limited under a sanitizer";
     const std::string huge = t.write("huge.m3u");
     std::filesystem::resize_file(huge, 8ull << 30);
     EXPECT_EQ(runInShell("ulimit -v 1000000 && \"$KANDREL_CLI\" '" + huge + "'"),
+              (Outcome{1, "", "kandrel-cli: メモリが不足しています\n"}));
+}
+
+// Under a limit that leaves no room for the folder walk's readers, the walk reads the folders
+// itself; a tree larger than the memory left is reported as the list file is.
+TEST(CommandLineTest, AFolderWalkUnderAMemoryLimit) {
+    if (!addressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under a sanitizer";
+    const TempFolder t;
+    makeFixture(t);
+    const std::string limited = "ulimit -v 60000 && \"$KANDREL_CLI\" --filter=sound '";
+    EXPECT_EQ(
+        runInShell(limited + t / "tree" + "'"),
+        (Outcome{0, t / "tree/A.MP3\n" + t / "tree/b.wav\n" + t / "tree/sub/\xFF.mid\n", ""}));
+
+    // 20,000 entries of 2 KB each.
+    std::string deep = "deep";
+    for (int level = 0; level < 8; ++level)
+        deep += "/" + std::string(250, 'd');
+    const std::string folder = t.makeFolder(deep);
+    for (int i = 0; i < 20000; ++i)
+        std::ofstream(folder + "/" + std::to_string(i) + ".mp3");
+    EXPECT_EQ(runInShell(limited + t / "deep" + "'"),
               (Outcome{1, "", "kandrel-cli: メモリが不足しています\n"}));
 }
 
