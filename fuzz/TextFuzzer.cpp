@@ -73,9 +73,9 @@ void checkCharacters(std::string_view text, const CodePage& codePage) {
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t length = codePage.charLength(text, pos);
         CHECK(length >= 1 && pos + length <= text.size());
-        // A malformed UTF-8 sequence is stepped over a byte at a time, continuations included.
-        if (codePage == cp932)
-            CHECK(codePage.startsCharacter(text, pos));
+        // A malformed UTF-8 sequence is stepped over a byte at a time, continuations included,
+        // each a character of its own.
+        CHECK(codePage.startsCharacter(text, pos));
         for (std::size_t i = pos + 1; i < pos + length; ++i)
             CHECK(!codePage.startsCharacter(text, i));
         pos += length;

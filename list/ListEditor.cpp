@@ -18,6 +18,15 @@ std::string allFilesHint() {
     return userText("リストする拡張子を制限できます。");
 }
 
+// A name that a reader would take for something other than a file beside the list (a comment
+// "#start.wav"; a Windows path "C:\a.wav", a valid POSIX name) goes behind "./", or ".\".
+std::string nameLine(std::string name, const PathSyntax& syntax) {
+    const ListLine kind = listLineKind(name, syntax);
+    if (kind == ListLine::Relative || kind == ListLine::Blank)
+        return name;
+    return std::string{'.', syntax.separator()} + name;
+}
+
 } // namespace
 
 std::string StripPath(std::string_view entry, std::string_view path, const CodePage& codePage) {
@@ -31,7 +40,8 @@ StringList namesOnly(const StringList& entries, const PathSyntax& syntax) {
         if (listLineKind(entry, syntax) == ListLine::Comment)
             names.append(entry);
         else
-            names.append(StripPath(entry, syntax.pathPart(entry), syntax.codePage()));
+            names.append(
+                nameLine(StripPath(entry, syntax.pathPart(entry), syntax.codePage()), syntax));
     }
     return names;
 }

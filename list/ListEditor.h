@@ -18,7 +18,8 @@ std::string StripPath(std::string_view entry, std::string_view path,
                       const CodePage& codePage = systemCodePage());
 
 // Every entry stripped of its own path part, but for "#" lines, which stay whole: the lines
-// "パス削除" writes.
+// "パス削除" writes. A name that would read back as no file beside the list, "#start.wav",
+// is written as "./#start.wav" (by the syntax's separator).
 StringList namesOnly(const StringList& entries, const PathSyntax& syntax = systemPathSyntax());
 
 // The folder above the folder of `path`, where the save dialog opens for new entries:

@@ -145,7 +145,18 @@ bool CodePage::isTrailByte(std::string_view text, std::size_t pos) const {
 bool CodePage::startsCharacter(std::string_view text, std::size_t pos) const {
     if (id_ == Id::Cp932)
         return !isTrailByte(text, pos);
-    return !isContinuation(static_cast<unsigned char>(text[pos]));
+    if (!isContinuation(static_cast<unsigned char>(text[pos])))
+        return true;
+    // A continuation byte is inside a character only when a well-formed sequence that
+    // starts before it reaches it. Else it is a malformed byte and a character of its own,
+    // as charLength steps over it: the first byte of a CP932 name on a UTF-8 system, say.
+    for (std::size_t back = 1; back <= 3 && back <= pos; ++back) {
+        if (isContinuation(static_cast<unsigned char>(text[pos - back])))
+            continue;
+        char32_t ignored;
+        return utf8SequenceLength(text, pos - back, ignored) <= back;
+    }
+    return true;
 }
 
 std::optional<std::u16string> CodePage::toUtf16Exactly(std::string_view text) const {

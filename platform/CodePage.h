@@ -28,7 +28,8 @@ public:
     // characters hold no ASCII bytes.
     bool isTrailByte(std::string_view text, std::size_t pos) const;
 
-    // Whether a character starts at `pos`: not a trail byte, nor a UTF-8 continuation byte.
+    // Whether a character starts at `pos`: not a trail byte, nor a UTF-8 continuation byte
+    // of a well-formed sequence. A malformed byte starts a character of its own.
     bool startsCharacter(std::string_view text, std::size_t pos) const;
 
     // The conversion to UTF-16 when every byte belongs to a character of the code page, so

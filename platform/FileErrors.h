@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Catalog.h"
+#include "platform/FailureText.h"
 
 #include <stdexcept>
 #include <string>
@@ -32,6 +33,8 @@ public:
 
 class EWriteError : public EStreamError {
 public:
-    EWriteError()
-        : EStreamError(userText("ストリームへの書き込みエラー")) {}
+    // `osError` is the OS's code for the cause (see osErrorText).
+    EWriteError(const std::string& path, int osError)
+        : EStreamError(userText("ファイル %1 に書き込めません: %2", {path, osErrorText(osError)})) {
+    }
 };

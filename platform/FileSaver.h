@@ -12,10 +12,11 @@
 // create gives it. A link is followed: the file it names is saved and the link stays; a
 // link to nothing creates the file it names.
 //
-// Written in place instead (emptied, then written, as a plain write does, so a failure
-// midway leaves it short): a target that is not a regular file (a FIFO, a terminal,
+// Written in place instead: a target that is not a regular file (a FIFO, a terminal,
 // /dev/stdout), which is never replaced; and a file that a replace would change: one with
 // other hard links, one whose owner cannot be given back, one in a folder we may not write.
+// Such a regular file is written over from its start and cut to the new length once every
+// byte is in, so a failure midway leaves the old bytes past the point that it reached.
 //
 // Refused, as a plain write would be: a target that cannot be opened for writing (a folder,
 // a file we may not write; a FIFO without a reader, at once rather than after a wait).
@@ -24,7 +25,7 @@
 // SIGINT, SIGTERM and SIGHUP remove them.
 //
 // Throws EFCreateError when the file cannot be opened, created or put in place, EWriteError
-// when a write or the final flush fails.
+// (with the OS's cause) when a write or the final flush fails.
 class FileSaver {
 public:
     explicit FileSaver(const std::string& path);

@@ -14,7 +14,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -50,8 +52,7 @@ public:
         , options_(options) {
         root_.path = folder;
         queue_.push(&root_);
-        for (int i = 0; i < options_.readers; ++i)
-            readers_.emplace_back([this] { readAhead(); });
+        startReaders();
     }
 
     ~Walk() {
@@ -71,6 +72,21 @@ public:
     void run(const FolderWalkSteps& steps) { visit(root_, steps); }
 
 private:
+    // As many readers as can be started: a limit on threads or memory leaves fewer, or none,
+    // and the walk reads every folder itself then.
+    void startReaders() {
+        readers_.reserve(static_cast<std::size_t>(std::max(options_.readers, 0)));
+        for (int i = 0; i < options_.readers; ++i) {
+            try {
+                readers_.emplace_back([this] { readAhead(); });
+            } catch (const std::system_error&) {
+                return;
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+        }
+    }
+
     void readAhead() {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -107,13 +123,22 @@ private:
         folder.state = Folder::State::Read;
         if (folder.listing)
             readAhead_ += folder.listing->entries.size();
-        for (const auto& subfolder : folder.subfolders)
-            queue_.push(subfolder.get());
+        queueSubfolders(folder);
         read_.notify_one(); // the walk is the only one that waits for a folder
         // A reader for each new folder, and the others sleep on.
         for (std::size_t i = 0;
              i < folder.subfolders.size() && i < static_cast<std::size_t>(options_.readers); ++i)
             work_.notify_one();
+    }
+
+    // A subfolder that finds no room in the queue is read by the walk when it gets there,
+    // so no memory is no failure here: a reader has no one to throw to.
+    void queueSubfolders(const Folder& folder) {
+        try {
+            for (const auto& subfolder : folder.subfolders)
+                queue_.push(subfolder.get());
+        } catch (const std::bad_alloc&) {
+        }
     }
 
     static bool isInsideWalk(const Folder& folder, const FolderId& id) {

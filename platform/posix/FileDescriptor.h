@@ -34,12 +34,14 @@ private:
     int fd_;
 };
 
-// False on an error or a write that takes nothing (a full disk).
+// False, with errno set, on an error or a write that takes nothing (ENOSPC: a full disk).
 inline bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR)
             continue;
+        if (written == 0)
+            errno = ENOSPC;
         if (written <= 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(written));

@@ -68,6 +68,7 @@ struct FileSaver::State {
     std::string target; // the name that the links of `path` end at
     FileDescriptor inPlace{-1};
     bool regularFile = true;
+    off_t written = 0; // in place: how far the new bytes reach
     FileDescriptor replacement{-1};
     std::unique_ptr<RemoveOnSignal> temporaryName;
 
@@ -130,11 +131,11 @@ void FileSaver::State::nameReplacement() {
 
 void FileSaver::State::writeInPlace(const struct stat& existing) {
     regularFile = S_ISREG(existing.st_mode);
-    // A regular file is emptied as a plain write empties it. Writes to a FIFO or a device
-    // wait for room, as they do when a shell writes to them.
-    const bool ready =
-        regularFile ? ::ftruncate(inPlace.get(), 0) == 0 : ::fcntl(inPlace.get(), F_SETFL, 0) == 0;
-    if (!ready)
+    // A regular file is written over from its start and cut to the new length only once
+    // every byte is in (commit): a save that fails midway leaves the old bytes that the new
+    // ones have not reached, rather than an emptied file. Writes to a FIFO or a device wait
+    // for room, as they do when a shell writes to them.
+    if (!regularFile && ::fcntl(inPlace.get(), F_SETFL, 0) != 0)
         throw EFCreateError(path);
 }
 
@@ -180,24 +181,28 @@ FileSaver::FileSaver(const std::string& path)
 FileSaver::~FileSaver() = default;
 
 void FileSaver::write(std::string_view bytes) {
-    const State& s = *state_;
+    State& s = *state_;
     if (!writeAll(s.replacement.get() >= 0 ? s.replacement.get() : s.inPlace.get(), bytes))
-        throw EWriteError();
+        throw EWriteError(s.path, errno);
+    s.written += static_cast<off_t>(bytes.size());
 }
 
 void FileSaver::commit() {
     State& s = *state_;
     if (s.inPlace.get() >= 0) {
-        const bool synced = !s.regularFile || ::fdatasync(s.inPlace.get()) == 0;
-        if (::close(s.inPlace.release()) != 0 || !synced)
-            throw EWriteError();
+        const bool done = !s.regularFile || (::ftruncate(s.inPlace.get(), s.written) == 0 &&
+                                             ::fdatasync(s.inPlace.get()) == 0);
+        const int error = done ? 0 : errno;
+        const bool closed = ::close(s.inPlace.release()) == 0;
+        if (!done || !closed)
+            throw EWriteError(s.path, done ? errno : error);
         return;
     }
     if (::fdatasync(s.replacement.get()) != 0)
-        throw EWriteError();
+        throw EWriteError(s.path, errno);
     s.nameReplacement();
     if (::close(s.replacement.release()) != 0)
-        throw EWriteError();
+        throw EWriteError(s.path, errno);
     if (::rename(s.temporaryName->path().c_str(), s.target.c_str()) != 0)
         throw EFCreateError(s.path);
     // The name is the file's own now.

@@ -1,17 +1,47 @@
 // Saving a file: a temporary file beside it, then a replace of the old one.
 #include "platform/FileErrors.h"
 #include "platform/FileSaver.h"
+#include "platform/RemoveOnSignal.h"
 #include "platform/win32/Win32.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
+#include <memory>
+
+namespace {
+
+// A new file only, and one that Ctrl-C's handler may delete while it is open here.
+int createTemporary(const std::wstring& path) {
+    const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(file);
+        removeFile(path);
+    }
+    return fd;
+}
+
+// The OS's code for why the C runtime's last call failed, read straight after it.
+int lastWriteError() {
+    const DWORD error = ::GetLastError();
+    if (errno == ENOSPC)
+        return ERROR_DISK_FULL; // a write that took nothing
+    return error != 0 ? static_cast<int>(error) : ERROR_WRITE_FAULT;
+}
+
+} // namespace
 
 struct FileSaver::State {
     std::string path;
     std::wstring temporary;
+    std::unique_ptr<RemoveOnSignal> guard; // the temporary's, until it is put in place
     int fd = -1;
 
     // A save that ends before it is put in place leaves no temporary file.
@@ -29,12 +59,12 @@ FileSaver::FileSaver(const std::string& path)
     s.path = path;
     const std::wstring target = widePath(path);
     // Taken only if nothing has the name, so that no file of another is ever written.
+    // Guarded before it exists, so that no Ctrl-C finds it made and unguarded.
     for (unsigned attempt = 0; attempt < 16 && s.fd < 0; ++attempt) {
         s.temporary = temporaryNameBeside(target, attempt);
-        s.fd =
-            ::_wopen(s.temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                     _S_IREAD | _S_IWRITE);
-        if (s.fd < 0 && errno != EEXIST)
+        s.guard = std::make_unique<RemoveOnSignal>(ansiText(s.temporary));
+        s.fd = createTemporary(s.temporary);
+        if (s.fd < 0 && ::GetLastError() != ERROR_FILE_EXISTS)
             break;
     }
     if (s.fd < 0)
@@ -48,7 +78,7 @@ void FileSaver::write(std::string_view bytes) {
         const unsigned piece = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), INT_MAX));
         const int written = ::_write(state_->fd, bytes.data(), piece);
         if (written <= 0)
-            throw EWriteError();
+            throw EWriteError(state_->path, written == 0 ? ERROR_DISK_FULL : lastWriteError());
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
@@ -56,11 +86,14 @@ void FileSaver::write(std::string_view bytes) {
 void FileSaver::commit() {
     State& s = *state_;
     const bool flushed = ::_commit(s.fd) == 0;
+    int error = flushed ? 0 : lastWriteError();
     const int fd = s.fd;
     s.fd = -1;
-    if (::_close(fd) != 0 || !flushed) {
+    if (::_close(fd) != 0 && flushed)
+        error = lastWriteError();
+    if (error != 0) {
         removeFile(s.temporary);
-        throw EWriteError();
+        throw EWriteError(s.path, error);
     }
     // ReplaceFileW keeps what the old file had beyond its bytes: owner, access rights,
     // creation time, and attributes, which are set again for the replacements that lose them
@@ -74,13 +107,16 @@ void FileSaver::commit() {
     }
     if (::ReplaceFileW(target.c_str(), s.temporary.c_str(), nullptr,
                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        s.guard.reset(); // the name is the file's own now
         ::SetFileAttributesW(target.c_str(), attributes);
         return;
     }
     if (::GetLastError() == ERROR_FILE_NOT_FOUND &&
         ::MoveFileExW(s.temporary.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        s.guard.reset();
         return;
+    }
     removeFile(s.temporary);
     throw EFCreateError(s.path);
 }

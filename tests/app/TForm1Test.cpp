@@ -18,6 +18,11 @@
 #include <filesystem>
 #include <mutex>
 #include <numeric>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDropEvent>
@@ -383,6 +388,77 @@ TEST_F(TForm1Test, TheQuitButtonClosesTheWindow) {
     EXPECT_TRUE(form.isNull());
 }
 
+// No thread can be started while it lives (ulimit -u). The limit holds only for a user
+// other than root, so root is nobody meanwhile, keeping root as its saved user to return.
+class NoNewThreads {
+public:
+    NoNewThreads() {
+        ::getrlimit(RLIMIT_NPROC, &before_);
+        const rlimit none{1, before_.rlim_max};
+        ::setrlimit(RLIMIT_NPROC, &none);
+        if (root_)
+            ::setresuid(nobody, nobody, 0);
+    }
+    ~NoNewThreads() {
+        if (root_)
+            ::setresuid(0, 0, 0);
+        ::setrlimit(RLIMIT_NPROC, &before_);
+    }
+    NoNewThreads(const NoNewThreads&) = delete;
+    NoNewThreads& operator=(const NoNewThreads&) = delete;
+
+private:
+    static constexpr uid_t nobody = 65534;
+    const bool root_ = ::geteuid() == 0;
+    rlimit before_{};
+};
+
+bool aThreadStarts() {
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+// A walk under a limit on threads goes on without its readers; one that runs out of memory
+// is reported, and what came in before stays.
+TEST_F(TForm1Test, ADropUnderLimitsTakesInWhatItCanAndTheWindowLivesOn) {
+    ::chmod(temp.path().c_str(), 0755);
+    const std::vector<std::string> files = {temp.write("tree/a/1.mp3"), temp.write("tree/b/2.mp3"),
+                                            temp.write("tree/c/3.mp3")};
+    std::vector<MessageRequest> shown;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        shown.push_back(request);
+        return 0;
+    });
+    {
+        const NoNewThreads limit;
+        ASSERT_FALSE(aThreadStarts()) << "the limit does not hold";
+        drop({temp / "tree"});
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(entries(), files);
+
+    ui().BitBtn5->click(); // クリア
+    form->editor().setUnreadableFolderReport([](const std::string&, int) {
+        throw std::bad_alloc(); // as the walk meets it when memory runs out
+    });
+    ::chmod((temp / "tree/b").c_str(), 0);
+    {
+        const NoNewThreads limit;
+        drop({temp / "tree"});
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "メモリが不足しています.");
+    EXPECT_EQ(entries(), std::vector<std::string>{files[0]});
+    EXPECT_EQ(ui().Label1->text(), "リスト 1");
+    form->editor().setUnreadableFolderReport(nullptr);
+    ASSERT_TRUE(drop({files[2]}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{files[0], files[2]}));
+}
+
 // render-window and the window benchmark keep their window after it closes.
 TEST_F(TForm1Test, AWindowKeptAfterClosingStillTakesADrop) {
     form->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -520,16 +596,17 @@ TEST_F(TForm1CommandTest, SavingAnEmptyListInBothForms) {
 
 TEST_F(TForm1CommandTest, NamesOnlyStripsTheFileNotTheList) {
     const std::string a = temp.write("Audio/Set1/a.wav");
-    ASSERT_TRUE(drop({a}));
+    const std::string hash = temp.write("Audio/Set1/#start.wav"); // no comment
+    ASSERT_TRUE(drop({a, hash}));
     QTest::mouseClick(ui().CheckBox2, Qt::LeftButton, {}, QPoint(5, 8));
     for (int run = 0; run < 2; ++run) {
         answerSaveDialogs({temp / "names.m3u"});
         answerQuestions({0});
         click(ui().BitBtn6);
-        EXPECT_EQ(readBytes(temp / "names.m3u"), "a.wav\r\n");
+        EXPECT_EQ(readBytes(temp / "names.m3u"), "a.wav\r\n./#start.wav\r\n");
     }
     EXPECT_EQ(opened.at(0).first, temp / "Audio");
-    EXPECT_EQ(entries(), std::vector<std::string>{a});
+    EXPECT_EQ(entries(), (std::vector<std::string>{a, hash}));
     // As the desktop's save dialog does, so that the names are found beside the list.
     EXPECT_EQ(currentFolder(), temp.path());
 }

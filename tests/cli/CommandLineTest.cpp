@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <spawn.h>
 #include <sstream>
@@ -148,6 +149,9 @@ void makeFixture(const TempFolder& t) {
     t.write("odd/b.wav");
     t.write("odd/two\nlines.wav");
     t.write("odd/\xFF.mid");
+    t.write("names/#start.wav");
+    t.write("names/\x83\x65\x83\x58\x83\x67.wav"); // テスト in CP932
+    t.write("names/\xB5-law.wav");                 // Latin-1
     t.write("copies.m3u", "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\n" + t / "tree/b.wav\r\n" +
                               t / "gone.mp3\r\n" + t / "tree/sub\r\n" + t / "tree/b.wav\r\n");
 }
@@ -158,6 +162,9 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
     const std::string odd = t / "odd";
     const std::string out = t / "out.m3u";
     const ExpectedFile noList{out, std::nullopt};
+    const std::string names = "./#start.wav\n\x83\x65\x83\x58\x83\x67.wav\n\xB5-law.wav\n";
+    const std::string namesFile =
+        "./#start.wav\r\n\x83\x65\x83\x58\x83\x67.wav\r\n\xB5-law.wav\r\n";
     const std::string lineBreakLeftOut = "kandrel-cli: " + odd + "/two\\nlines.wav: " + out +
                                          " には書き込みませんでした: 改行を含んでいます\n";
     return {
@@ -193,6 +200,10 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         {"names only, printed and written",
          {"--names-only", "--filter=sound", tree, "-o", "-"},
          {0, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n", ""}},
+        {"names only of any bytes, a \"#\" name kept an entry",
+         {"--names-only", t / "names"},
+         {0, names, ""}},
+        {"names only, written", {"-n", t / "names", "-o", out}, {0, "", ""}, {{out, namesFile}}},
         {"copies, and writes the names-only list first",
          {"--names-only", "--filter=sound", "--copy-to=" + t / "to", tree, "-o", out},
          {0, "", "kandrel-cli: 3 個をコピー、0 個は既にあり、0 個は失敗しました\n"},
@@ -322,10 +333,33 @@ TEST(CommandLineTest, TheProgramWritesThroughAPipeAndSurvivesNoMemory) {
 
     // A list larger than the memory that the program may have.
     if (!addressSpaceCanBeLimited)
-        GTEST_SKIP() << "the address space cannot be limited under AddressSanitizer";
+        GTEST_SKIP() << "the address space cannot be limited under a sanitizer";
     const std::string huge = t.write("huge.m3u");
     std::filesystem::resize_file(huge, 8ull << 30);
     EXPECT_EQ(runInShell("ulimit -v 1000000 && \"$KANDREL_CLI\" '" + huge + "'"),
+              (Outcome{1, "", "kandrel-cli: メモリが不足しています\n"}));
+}
+
+// Under a limit that leaves no room for the folder walk's readers, the walk reads the folders
+// itself; a tree larger than the memory left is reported as the list file is.
+TEST(CommandLineTest, AFolderWalkUnderAMemoryLimit) {
+    if (!addressSpaceCanBeLimited)
+        GTEST_SKIP() << "the address space cannot be limited under a sanitizer";
+    const TempFolder t;
+    makeFixture(t);
+    const std::string limited = "ulimit -v 60000 && \"$KANDREL_CLI\" --filter=sound '";
+    EXPECT_EQ(
+        runInShell(limited + t / "tree" + "'"),
+        (Outcome{0, t / "tree/A.MP3\n" + t / "tree/b.wav\n" + t / "tree/sub/\xFF.mid\n", ""}));
+
+    // 20,000 entries of 2 KB each.
+    std::string deep = "deep";
+    for (int level = 0; level < 8; ++level)
+        deep += "/" + std::string(250, 'd');
+    const std::string folder = t.makeFolder(deep);
+    for (int i = 0; i < 20000; ++i)
+        std::ofstream(folder + "/" + std::to_string(i) + ".mp3");
+    EXPECT_EQ(runInShell(limited + t / "deep" + "'"),
               (Outcome{1, "", "kandrel-cli: メモリが不足しています\n"}));
 }
 

@@ -221,6 +221,22 @@ TEST_F(ListEditorTest, AnUnreadableListFileStopsTheDrop) {
     EXPECT_EQ(editor.FListPath, missing);
 }
 
+// A names-only list written beside the files reads back as their full paths.
+TEST_F(ListEditorTest, ANamesOnlyListReadsBackAsTheFilesBesideIt) {
+    Lines files = {temp.write("stick/#start.wav"), temp.write("stick/a.mp3")};
+#ifndef _WIN32
+    files.push_back(temp.write("stick/\x83\x65\x83\x58\x83\x67.wav")); // CP932 bytes
+#endif
+    drop({temp / "stick"});
+    ASSERT_EQ(entries(), files);
+    const std::string names = temp / "stick/names.m3u";
+    editor.SaveList(names, true, false);
+
+    list.items().clear();
+    drop({names});
+    EXPECT_EQ(entries(), files);
+}
+
 #ifndef _WIN32
 // Links, access rights and names of any bytes as Linux has them.
 TEST_F(ListEditorTest, LinkLoopsEndAndLinkedFoldersAreWalked) {
@@ -390,6 +406,60 @@ TEST_F(EditingTest, SavingNamesOnlyStripsTheFileAndKeepsTheList) {
     EXPECT_EQ(editor.FListPath, out);
     editor.SaveList(out, false, true);
     EXPECT_EQ(readBytes(out).substr(0, 6), std::string("\xFF\xFE#\0E\0", 6));
+}
+
+// The name part of any bytes, whether the code page can read them or not.
+TEST(NamesOnlyTest, EveryEntryGivesItsNamePart) {
+    const PathSyntax posix = PathSyntax::posix(CodePage::utf8());
+    const PathSyntax windows = PathSyntax::windows(CodePage::cp932());
+    struct Case {
+        const char* what;
+        PathSyntax syntax;
+        std::string entry, name;
+    };
+    const Case cases[] = {
+        {"CP932 bytes", posix, "/m/\x83\x65\x83\x58\x83\x67.wav", "\x83\x65\x83\x58\x83\x67.wav"},
+        {"a CP932 kanji", posix, "/m/\x8B\xC8.mp3", "\x8B\xC8.mp3"},
+        {"Latin-1 bytes", posix, "/m/\xB5-law \xE9t\xE9.wav", "\xB5-law \xE9t\xE9.wav"},
+        {"a sequence cut short", posix, "/m/\xE3\x83/\x86.wav", "\x86.wav"},
+        {"valid UTF-8", posix, "/m/テスト.wav", "テスト.wav"},
+        {"case is the file system's", posix, "/Music/A/a.MP3", "a.MP3"},
+        {"CP932 with a trail byte 5C", windows, "C:\\\x83\x5C\\a.wav", "a.wav"},
+        {"CP932 name with 5C", windows, "C:\\m\\\x83\x5C.wav", "\x83\x5C.wav"},
+        {"UTF-8 under CP932", windows, "C:\\m\\\xE3\x83\x86.wav", "\xE3\x83\x86.wav"},
+        {"no path part", posix, "bare.wav", "bare.wav"},
+    };
+    for (const Case& c : cases) {
+        StringList entries(c.syntax.codePage());
+        entries.append(c.entry);
+        EXPECT_EQ(namesOnly(entries, c.syntax).lines(), Lines{c.name}) << c.what;
+    }
+}
+
+// A name that every reader would take for a comment, or for a path of its own, is written so
+// that it stays the file beside the list; lines that are no paths stay whole.
+TEST(NamesOnlyTest, NamesThatWouldReadAsSomethingElseStayEntries) {
+    const PathSyntax posix = PathSyntax::posix(CodePage::utf8());
+    const PathSyntax windows = PathSyntax::windows(CodePage::cp932());
+    struct Case {
+        PathSyntax syntax;
+        std::string entry, line;
+    };
+    const Case cases[] = {
+        {posix, "/m/#start.wav", "./#start.wav"},
+        {posix, "/m/ #start.wav", "./ #start.wav"},
+        {posix, "/m/C:\\a.wav", "./C:\\a.wav"},
+        {posix, "/m/\\\\server", "./\\\\server"},
+        {windows, "C:\\m\\#start.wav", ".\\#start.wav"},
+        {posix, "#EXTINF:215,AC/DC - Live", "#EXTINF:215,AC/DC - Live"},
+        {posix, "\t#/m/a.wav", "\t#/m/a.wav"},
+        {posix, "/m/a#b.wav", "a#b.wav"},
+    };
+    for (const Case& c : cases) {
+        StringList entries(c.syntax.codePage());
+        entries.append(c.entry);
+        EXPECT_EQ(namesOnly(entries, c.syntax).lines(), Lines{c.line}) << c.entry;
+    }
 }
 
 TEST(StripPathTest, RemovesEveryOccurrenceIgnoringCase) {

@@ -68,6 +68,27 @@ TEST(CodePageTest, CharacterLengths) {
     EXPECT_FALSE(utf8.startsCharacter("\xE3\x82\xBD", 1));
 }
 
+// A byte that no well-formed sequence reaches is a character of its own, as charLength steps
+// over it: a name in CP932 or Latin-1 bytes on a UTF-8 system starts with one.
+TEST(CodePageTest, MalformedUtf8BytesStartCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t pos;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"/\x83\x65", 1, true},         // テ in CP932 after a delimiter
+        {"\x83\x83", 1, true},          // a continuation after a continuation
+        {"\xE3\x82\xBD", 2, false},     // ソ
+        {"\xE3\x82/", 1, true},         // cut short: nothing reaches the 82
+        {"\xF0\x9F\x8E\xB5", 3, false}, // a four-byte character
+        {"\xC3\xA9\xA9", 2, true},      // é, then a stray continuation
+        {"\x80\x80\x80\x80", 3, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(utf8.startsCharacter(c.text, c.pos), c.starts) << testing::PrintToString(c.text);
+}
+
 TEST(CodePageTest, ConvertsToAndFromUtf16) {
     struct Case {
         CodePage codePage;

@@ -1,5 +1,6 @@
 #include "platform/FileSaver.h"
 
+#include "platform/FailureText.h"
 #include "platform/FileErrors.h"
 #include "support/FaultInjection.h"
 #include "support/FileSystemFaults.h"
@@ -49,6 +50,20 @@ std::string createErrorOf(const std::string& path, std::string_view bytes = "new
 
 std::string createError(const std::string& path) {
     return "ファイル " + path + " を作成できません";
+}
+
+// The same for the EWriteError.
+std::string writeErrorOf(const std::string& path, std::string_view bytes) {
+    try {
+        saveFile(path, bytes);
+    } catch (const EWriteError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string writeError(const std::string& path, int osError) {
+    return "ファイル " + path + " に書き込めません: " + osErrorText(osError);
 }
 
 TEST(FileSaverTest, ReplacesAFileKeepingItsPermissionsAndOwner) {
@@ -225,6 +240,29 @@ TEST(FileSaverTest, AFileThatAReplaceWouldChangeIsWrittenInPlace) {
     }
     EXPECT_EQ(readBytes(temp / "other-link.m3u"), "new");
     EXPECT_EQ(namesIn(open), std::vector<std::string>{"root's.m3u"});
+}
+
+// A file written in place keeps, when the save fails midway, the old bytes that the new ones
+// did not reach, rather than being emptied first; what is written in full is cut to length.
+TEST(FileSaverTest, AFailureInPlaceLeavesTheOldBytesPastItAndNamesTheFileAndTheCause) {
+    TempFolder temp;
+    const std::string file = temp.write("linked.m3u", "old list, a long one");
+    const std::string other = temp / "other-link.m3u";
+    ::link(file.c_str(), other.c_str());
+    {
+        const FileSizeLimit limit(4); // a write past it fails (EFBIG), as on a full disk
+        EXPECT_EQ(writeErrorOf(file, "the new list"), writeError(file, EFBIG));
+    }
+    EXPECT_EQ(readBytes(other), "the list, a long one");
+    saveFile(file, "new");
+    EXPECT_EQ(readBytes(other), "new");
+    EXPECT_EQ(statOf(file).st_nlink, 2u);
+
+    // A device that is always full, of our own: /dev/full.
+    const std::string device = temp / "full";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        EXPECT_EQ(writeErrorOf(device, "list"), writeError(device, ENOSPC));
+    }
 }
 
 TEST(FileSaverTest, ASignalDuringASaveLeavesTheOldFileAndNothingElse) {

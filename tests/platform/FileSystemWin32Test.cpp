@@ -205,6 +205,28 @@ TEST(FileSystemWin32Test, AnAbandonedOrFailedSaveLeavesTheOldFileAndNoTemporaryF
     EXPECT_EQ(entriesIn(folder), 0u);
 }
 
+// Ctrl-C during a save, in a process of its own: the old file stays, and the temporary file
+// goes with the process.
+TEST(FileSystemWin32Test, CtrlCDuringASaveLeavesTheOldFileAndNoTemporaryFile) {
+    TempFolder temp;
+    const std::string file = temp.write(so + ".m3u", "old");
+    std::wstring command = widePath("\"" SAVE_THEN_CTRL_C "\" \"" + file + "\"");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &process));
+    const Handle processHandle(process.hProcess), threadHandle(process.hThread);
+    ASSERT_EQ(::WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    if (code == 3)
+        GTEST_SKIP() << "no console can be made here for a Ctrl-C";
+    EXPECT_NE(code, 1u) << "the Ctrl-C did not end the save";
+    EXPECT_EQ(readBytes(file), "old");
+    EXPECT_EQ(entriesIn(temp.path()), 1u);
+}
+
 TEST(FileSystemWin32Test, ACopyKeepsBytesAndModificationTime) {
     TempFolder temp;
     const std::string bytes(3 * 1024 * 1024 + 5, '\x5C');

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
@@ -103,6 +104,26 @@ TEST(FolderWalkTest, ReadingAheadKeepsTheOrderOfAPlainWalk) {
     EXPECT_TRUE(runAsUnprivilegedUser(check));
 #endif
 }
+
+#ifndef _WIN32
+// A limit on the user's threads (ulimit -u) leaves the walk fewer readers, or none: it reads
+// the folders itself then, in the same order.
+TEST(FolderWalkTest, AWalkGoesOnWithTheReadersThatCouldBeStarted) {
+    TempFolder temp;
+    const std::string tree = makeTree(temp);
+    ::chmod(temp.path().c_str(), 0755);
+    for (const rlim_t threads : {1, 2, 3}) {
+        EXPECT_TRUE(runAsUnprivilegedUser([&] {
+            Steps expected;
+            std::vector<FolderId> above;
+            walkPlainly(tree, expected, above);
+            const rlimit limit{threads, threads};
+            return ::setrlimit(RLIMIT_NPROC, &limit) == 0 && walked(tree, {}) == expected;
+        })) << threads
+            << " threads";
+    }
+}
+#endif
 
 TEST(FolderWalkTest, WhatAStepThrowsEndsTheWalk) {
     TempFolder temp;

@@ -34,10 +34,16 @@ std::string readBytes(const std::string& path);
 // permissions hold as they do for a user. Gives the child's answer.
 bool runAsUnprivilegedUser(const std::function<bool()>& check);
 
-// Whether a limit on a process's address space leaves it room to run: AddressSanitizer
-// reserves terabytes of it at the start.
-#ifdef __SANITIZE_ADDRESS__
+// Whether a limit on a process's address space leaves it room to run: AddressSanitizer and
+// ThreadSanitizer reserve terabytes of it at the start.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool addressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool addressSpaceCanBeLimited = false;
+#else
+constexpr bool addressSpaceCanBeLimited = true;
+#endif
 #else
 constexpr bool addressSpaceCanBeLimited = true;
 #endif
