@@ -2,15 +2,15 @@
 // change what the file is, a write through the file itself.
 #include "platform/FileErrors.h"
 #include "platform/FileSaver.h"
-#include "platform/RemoveOnSignal.h"
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/TemporaryName.h"
 
-#include <atomic>
 #include <fcntl.h>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -37,26 +37,12 @@ std::optional<std::string> finalName(const std::string& path) {
     return name; // a loop, which the open refuses
 }
 
-// With its final "/"; empty for the current folder.
-std::string folderOf(const std::string& path) {
+// The folder of `path` and the name in it.
+std::pair<std::string, std::string> folderAndName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-// A short hidden name in `folder`, named as copies name theirs: the process number tells
-// whose it is. A taken one is tried again with the next.
-std::unique_ptr<RemoveOnSignal> makeGuardedName(const std::string& folder,
-                                                const std::function<bool(const char*)>& make) {
-    static std::atomic<unsigned> serial;
-    const std::string stem = folder + ".kandrel-" + std::to_string(::getpid()) + "-";
-    for (;;) {
-        // Guarded before it exists, so that no signal finds it made and unguarded.
-        auto name = std::make_unique<RemoveOnSignal>(stem + std::to_string(serial++));
-        if (make(name->path().c_str()))
-            return name;
-        if (errno != EEXIST)
-            return nullptr;
-    }
+    if (slash == std::string::npos)
+        return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 } // namespace
@@ -69,13 +55,17 @@ struct FileSaver::State {
     FileDescriptor inPlace{-1};
     bool regularFile = true;
     off_t written = 0; // in place: how far the new bytes reach
+    // The folder that `target` is in, held open, and its name there.
+    FileDescriptor folder{-1};
+    std::string name;
     FileDescriptor replacement{-1};
-    std::unique_ptr<RemoveOnSignal> temporaryName;
+    std::unique_ptr<TemporaryName> temporaryName;
 
     // Whatever ends the save before the rename takes its temporary name away.
     ~State() { discardReplacement(); }
     bool createReplacement(const struct stat* existing);
     void discardReplacement();
+    void openFolder();
     void nameReplacement();
     void writeInPlace(const struct stat& existing);
 };
@@ -85,15 +75,15 @@ struct FileSaver::State {
 // False, with the replacement discarded, when the folder may not be written or the owner
 // cannot be kept: an existing file is then written in place. Throws EFCreateError.
 bool FileSaver::State::createReplacement(const struct stat* existing) {
-    const std::string folder = folderOf(target);
+    openFolder();
     const mode_t mode = existing ? 0600 : 0666;
-    replacement = FileDescriptor(
-        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    replacement =
+        FileDescriptor(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
     // FAT and other file systems without unnamed files take a named one.
     if (replacement.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-        temporaryName = makeGuardedName(folder, [&](const char* name) {
-            replacement =
-                FileDescriptor(::open(name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
+        temporaryName = TemporaryName::make(folder.get(), [&](int in, const char* temporary) {
+            replacement = FileDescriptor(
+                ::openat(in, temporary, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
             return replacement.get() >= 0;
         });
     }
@@ -112,9 +102,18 @@ bool FileSaver::State::createReplacement(const struct stat* existing) {
 void FileSaver::State::discardReplacement() {
     replacement = FileDescriptor(-1);
     if (temporaryName) {
-        ::unlink(temporaryName->path().c_str());
+        temporaryName->remove();
         temporaryName.reset();
     }
+}
+
+// Every name of the save is made in the folder as it was found here.
+void FileSaver::State::openFolder() {
+    std::string path;
+    std::tie(path, name) = folderAndName(target);
+    folder = FileDescriptor(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0)
+        throw EFCreateError(this->path);
 }
 
 // An unnamed replacement gets a temporary name, guarded, for the rename.
@@ -122,8 +121,8 @@ void FileSaver::State::nameReplacement() {
     if (temporaryName)
         return;
     const std::string self = "/proc/self/fd/" + std::to_string(replacement.get());
-    temporaryName = makeGuardedName(folderOf(target), [&](const char* name) {
-        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+    temporaryName = TemporaryName::make(folder.get(), [&](int in, const char* temporary) {
+        return ::linkat(AT_FDCWD, self.c_str(), in, temporary, AT_SYMLINK_FOLLOW) == 0;
     });
     if (!temporaryName)
         throw EFCreateError(path);
@@ -203,7 +202,7 @@ void FileSaver::commit() {
     s.nameReplacement();
     if (::close(s.replacement.release()) != 0)
         throw EWriteError(s.path, errno);
-    if (::rename(s.temporaryName->path().c_str(), s.target.c_str()) != 0)
+    if (::renameat(s.folder.get(), s.temporaryName->name(), s.folder.get(), s.name.c_str()) != 0)
         throw EFCreateError(s.path);
     // The name is the file's own now.
     s.temporaryName.reset();

@@ -78,7 +78,7 @@ TEST_F(SaveFaultTest, EveryCallThatFailsLeavesTheOldListAndNothingElseAndIsRepor
         const FaultRun clean = save(0, c.unnamedFiles);
         ASSERT_EQ(clean.exitStatus, 0) << c.name << ": " << clean.standardError;
         ASSERT_EQ(readBytes(list), saved) << c.name;
-        ASSERT_TRUE(std::count(clean.calls.begin(), clean.calls.end(), "rename")) << c.name;
+        ASSERT_TRUE(std::count(clean.calls.begin(), clean.calls.end(), "renameat")) << c.name;
 
         for (std::size_t failing = 1; failing <= clean.calls.size(); ++failing) {
             startWith(c.oldList);
@@ -86,6 +86,13 @@ TEST_F(SaveFaultTest, EveryCallThatFailsLeavesTheOldListAndNothingElseAndIsRepor
             const std::string at = std::string(c.name) + ", call " + std::to_string(failing) +
                                    " of " + std::to_string(clean.calls.size()) +
                                    " failing: " + clean.calls[failing - 1];
+            // Closing the folder that the save was made in, once the list is in place, may
+            // fail unharmed.
+            if (run.exitStatus == 0 && failing == clean.calls.size() &&
+                clean.calls.back() == "close") {
+                EXPECT_EQ(readBytes(list), saved) << at;
+                continue;
+            }
             EXPECT_EQ(run.exitStatus, 1) << at;
             EXPECT_TRUE(run.standardError == createError || run.standardError == writeError)
                 << at << ": " << run.standardError;
