@@ -2,6 +2,7 @@
 
 #include "platform/CopyFile.h"
 #include "platform/PathSyntax.h"
+#include "platform/TargetFolder.h"
 
 #include <functional>
 #include <optional>

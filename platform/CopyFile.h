@@ -1,12 +1,7 @@
 #pragma once
 
-#include "platform/FolderListing.h"
-
-#include <cstdint>
-#include <optional>
 #include <stop_token>
 #include <string>
-#include <string_view>
 
 // What became of one copy. A name already taken is no error: the file is there, or another
 // with its name, and either way nothing was replaced.
@@ -40,54 +35,7 @@ struct CopyResult {
     CopyFailure failure; // why, when the outcome is Failed
 };
 
-// The folder that copies go into, held open from the moment it is chosen: every copy goes
-// into that folder, never into whatever its path names later (a stick pulled out leaves
-// its mount point behind, a bare folder on the internal disk).
-class TargetFolder {
-public:
-    // The folder at `path` (a link is followed); nothing when it cannot be opened, with
-    // `failure`, when given, telling why.
-    static std::optional<TargetFolder> open(const std::string& path,
-                                            CopyFailure* failure = nullptr);
-    TargetFolder(TargetFolder&& other) noexcept;
-    TargetFolder& operator=(TargetFolder&& other) noexcept;
-    ~TargetFolder();
-
-    const std::string& path() const { return path_; }
-
-    // Whether path() still leads to this folder: not once its device has gone (unmounted,
-    // pulled out) or the folder was removed or replaced.
-    bool isStillThere() const;
-
-    // Copies the file `source` (a link is followed) into the folder as `name`, and never
-    // replaces anything: a name already taken, by a dangling link too, or by one that
-    // differs only in case on a file system that ignores case, gives AlreadyThere and is
-    // left as it was. The copy appears under its name only once it is complete, so an
-    // interrupted copy (a failure, a signal, a kill, a stop) leaves no partial file under
-    // that name. Where the copy is made under a hidden temporary name first (file systems
-    // without unnamed files, such as FAT), a failure, a stop and SIGINT, SIGTERM or SIGHUP
-    // remove it; only a kill that cannot be caught leaves it behind. Holes of a sparse file
-    // stay holes. The copy gets the source's permission bits (set-ID bits dropped) and
-    // modification time where the file system can hold them. Anything but a regular file
-    // fails with NotAFile.
-    //
-    // A stop requested through `stop` ends the copy at its next piece (a few MiB at most)
-    // with Stopped, leaving nothing behind.
-    CopyResult copy(const std::string& source, std::string_view name,
-                    std::stop_token stop = {}) const;
-
-private:
-    TargetFolder(std::string path, std::intptr_t handle, FolderId id)
-        : path_(std::move(path))
-        , handle_(handle)
-        , id_(id) {}
-
-    std::string path_;
-    std::intptr_t handle_; // a descriptor or a HANDLE; -1 once moved from
-    FolderId id_;
-};
-
 // Copies `source` to the path `target`, into the folder that holds it, as
-// TargetFolder::copy does.
+// TargetFolder::copy (TargetFolder.h) does.
 CopyResult copyFile(const std::string& source, const std::string& target,
                     std::stop_token stop = {});

@@ -2,6 +2,7 @@
 #include "platform/CopyFile.h"
 #include "platform/RemoveOnSignal.h"
 #include "platform/posix/FileDescriptor.h"
+#include "platform/posix/FolderCopy.h"
 #include "platform/posix/TemporaryName.h"
 
 #include <algorithm>
@@ -352,68 +353,18 @@ private:
     std::stop_token stop_;
 };
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
-std::optional<TargetFolder> TargetFolder::open(const std::string& path, CopyFailure* failure) {
-    // Read access where there is some, for a flush of the folder's file system later; a
-    // folder that may only be entered and written still takes copies.
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        if (failure)
-            *failure = {causeOf(Step::CreateCopy, errno), errno};
-        if (fd >= 0)
-            ::close(fd);
-        return std::nullopt;
-    }
-    return TargetFolder(
-        path, fd,
-        {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)});
+CopyFailure folderFailure(int error) {
+    return {causeOf(Step::CreateCopy, error), error};
 }
 
-TargetFolder::TargetFolder(TargetFolder&& other) noexcept
-    : path_(std::move(other.path_))
-    , handle_(std::exchange(other.handle_, -1))
-    , id_(other.id_) {}
-
-TargetFolder& TargetFolder::operator=(TargetFolder&& other) noexcept {
-    if (this != &other) {
-        if (handle_ >= 0)
-            ::close(static_cast<int>(handle_));
-        path_ = std::move(other.path_);
-        handle_ = std::exchange(other.handle_, -1);
-        id_ = other.id_;
-    }
-    return *this;
-}
-
-TargetFolder::~TargetFolder() {
-    if (handle_ >= 0)
-        ::close(static_cast<int>(handle_));
-}
-
-bool TargetFolder::isStillThere() const {
-    struct stat info;
-    return ::stat(path_.c_str(), &info) == 0 &&
-           FolderId{static_cast<std::uint64_t>(info.st_dev),
-                    static_cast<std::uint64_t>(info.st_ino)} == id_;
-}
-
-CopyResult TargetFolder::copy(const std::string& source, std::string_view name,
-                              std::stop_token stop) const {
-    const int folder = static_cast<int>(handle_);
-    const std::string target(name);
+CopyResult copyIntoOpenFolder(int folder, const char* name, const std::string& source,
+                              std::stop_token stop) {
     // A name that is taken costs one call: a second run into the same folder skips nearly
     // everything. The link or rename at the end still refuses one taken meanwhile.
     struct stat info;
-    if (::fstatat(folder, target.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
         return outcome(CopyOutcome::AlreadyThere);
     // Not blocking, so that a FIFO is turned down below instead of waited on.
     const FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -421,13 +372,5 @@ CopyResult TargetFolder::copy(const std::string& source, std::string_view name,
         return failed(Step::OpenSource, errno);
     if (!S_ISREG(info.st_mode))
         return {CopyOutcome::Failed, {CopyCause::NotAFile, 0}};
-    return FolderCopy(folder, target.c_str(), in.get(), info, std::move(stop)).run();
-}
-
-CopyResult copyFile(const std::string& source, const std::string& target, std::stop_token stop) {
-    CopyFailure failure;
-    const std::optional<TargetFolder> folder = TargetFolder::open(folderOf(target), &failure);
-    if (!folder)
-        return {CopyOutcome::Failed, failure};
-    return folder->copy(source, target.substr(target.rfind('/') + 1), std::move(stop));
+    return FolderCopy(folder, name, in.get(), info, std::move(stop)).run();
 }

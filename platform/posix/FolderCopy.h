@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/CopyFile.h"
+
+#include <stop_token>
+#include <string>
+
+// The POSIX copy, for the folder that TargetFolder holds open.
+
+// Copies `source` into the folder open as `folder` as `name` (see TargetFolder::copy).
+CopyResult copyIntoOpenFolder(int folder, const char* name, const std::string& source,
+                              std::stop_token stop);
+
+// Why a folder to copy into could not be opened.
+CopyFailure folderFailure(int error);
