@@ -22,6 +22,10 @@ bool isFolder(const std::string& path);
 bool isFile(const std::string& path);
 bool pathExists(const std::string& path);
 
+// Makes the folder `path` (its parent must exist). Gives 0, or the OS's error code (see
+// osErrorText) when it cannot be made.
+int makeFolder(const std::string& path);
+
 // What an item on disk is, as the shell tells it by its icon (a link is followed).
 enum class ItemKind { Missing, Folder, Program, File };
 ItemKind itemKind(const std::string& path);

@@ -3,6 +3,7 @@
 #include "platform/posix/FileDescriptor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,6 +64,10 @@ bool isFile(const std::string& path) {
 bool pathExists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+int makeFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
 }
 
 ItemKind itemKind(const std::string& path) {

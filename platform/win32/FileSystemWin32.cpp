@@ -65,6 +65,11 @@ bool pathExists(const std::string& path) {
     return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+int makeFolder(const std::string& path) {
+    return ::CreateDirectoryW(widePath(path).c_str(), nullptr) ? 0
+                                                               : static_cast<int>(::GetLastError());
+}
+
 ItemKind itemKind(const std::string& path) {
     const DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)

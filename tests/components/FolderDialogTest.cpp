@@ -2,11 +2,13 @@
 
 #include "gui/MessageBox.h"
 #include "gui/Volumes.h"
+#include "platform/FailureText.h"
 #include "platform/FileSystem.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 #include "support/TestVolume.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -375,7 +377,8 @@ TEST_F(FolderDialogTest, AFolderThatCannotBeMadeIsReportedAndTheBrowserStaysOpen
     MessageBoxes::setStandIn(nullptr);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text.toStdString(),
-              "フォルダ " + gone + "/新しいフォルダ を作成できません.");
+              "フォルダ " + gone + "/新しいフォルダ を作成できません: " + osErrorText(ENOTDIR) +
+                  ".");
 }
 
 TEST_F(FolderDialogTest, WithoutABrowserExecuteThrowsBeforeAnythingElse) {

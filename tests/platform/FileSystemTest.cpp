@@ -64,6 +64,16 @@ TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothingAndTheCause) {
     }));
 }
 
+TEST(FileSystemTest, MakesAFolderOrGivesTheCause) {
+    TempFolder temp;
+    const std::string file = temp.write("file");
+    EXPECT_EQ(makeFolder(temp / "new"), 0);
+    EXPECT_TRUE(isFolder(temp / "new"));
+    EXPECT_EQ(makeFolder(temp / "new"), EEXIST);
+    EXPECT_EQ(makeFolder(temp / "missing/new"), ENOENT);
+    EXPECT_EQ(makeFolder(file + "/new"), ENOTDIR);
+}
+
 TEST(FileSystemTest, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     TempFolder temp;
     const std::string bytes("a\0b\r\n\xFF", 6);
