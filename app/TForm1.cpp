@@ -142,7 +142,7 @@ void TForm1::setUpControls() {
     connectCommands();
 }
 
-// Typed text is never a filter, so the box forgets its chosen item once the user edits it.
+// Typed text is the filter, so the box forgets its chosen item once the user edits it.
 void TForm1::forgetFilterChoice() {
     if (ui->masklist->currentIndex() == -1)
         return;
@@ -351,8 +351,11 @@ void TForm1::finishTransfer(const TransferReport& report) {
 void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
     activateWindow();
     setFocus();
-    const auto hint = editor_->RefreshFilter(ui->masklist->currentIndex(),
-                                             systemText(ui->masklist->currentText()));
+    const QString typed = ui->masklist->currentText();
+    // An item's text, typed or left as the box starts, is that item.
+    const int index = ui->masklist->currentIndex() != -1 ? ui->masklist->currentIndex()
+                                                         : ui->masklist->findText(typed);
+    const auto hint = editor_->RefreshFilter(index, systemText(typed));
     if (hint)
         ui->masklist->setToolTip(displayText(*hint));
 
