@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QShortcut>
+#include <QStyleOptionButton>
 
 // The glyphs sit in a static library, whose resources are registered by hand.
 static void registerGlyphs() {
@@ -120,6 +121,7 @@ void TForm1::setUpControls() {
     for (QWidget* own : {static_cast<QWidget*>(ui->CheckBox1), static_cast<QWidget*>(ui->CheckBox2),
                          static_cast<QWidget*>(ui->Label1)})
         own->setFont(proportionalGothicFont());
+    fitCaptions();
     countPlace_ = ui->Label1->geometry();
     ui->FIListBox1->setFont(gothicFont());
     ui->masklist->setCurrentIndex(-1);
@@ -140,6 +142,21 @@ void TForm1::setUpControls() {
     SaveDialog1.Filter =
         systemText(tr("mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*"));
     connectCommands();
+}
+
+// The check boxes of the button panel were designed for their Japanese captions: one that
+// another language makes longer takes the room up to the panel's edge, as the count does.
+void TForm1::fitCaptions() {
+    for (QCheckBox* box : {ui->CheckBox2, ui->CheckBox3}) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const int room =
+            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+        const int missing = box->fontMetrics().horizontalAdvance(box->text()) - room;
+        if (missing > 0)
+            box->resize(std::min(box->width() + missing, ui->Panel1->width() - box->x()),
+                        box->height());
+    }
 }
 
 // Typed text is the filter, so the box forgets its chosen item once the user edits it.

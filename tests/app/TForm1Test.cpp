@@ -20,6 +20,7 @@
 #include <numeric>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -985,6 +987,16 @@ TEST_F(TForm1TransferTest, CancellingOrAnEmptyListCopiesNothing) {
 
 namespace {
 
+// The width a caption has: beside a button's glyph, or beside a check box's box.
+int captionRoom(QAbstractButton& button) {
+    if (auto* box = qobject_cast<QCheckBox*>(&button)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+    }
+    return button.width() - button.iconSize().width();
+}
+
 // The window made under a locale, with the program's translations for it, as main does.
 class TForm1LanguageTest : public testing::Test {
 protected:
@@ -1048,9 +1060,8 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
         for (const Control& control : controls) {
             EXPECT_EQ(control.button->text(), pick(control.caption));
             EXPECT_EQ(control.button->toolTip(), pick(control.hint));
-            // A caption fits its button beside the glyph.
-            const int room = control.button->width() - control.button->iconSize().width();
-            EXPECT_LE(control.button->fontMetrics().horizontalAdvance(control.button->text()), room)
+            EXPECT_LE(control.button->fontMetrics().horizontalAdvance(control.button->text()),
+                      captionRoom(*control.button))
                 << control.button->text().toStdString();
         }
         const Text items[] = {{"すべてのファイル", "All files"},
