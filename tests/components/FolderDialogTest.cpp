@@ -4,6 +4,7 @@
 #include "gui/Volumes.h"
 #include "platform/FailureText.h"
 #include "platform/FileSystem.h"
+#include "support/FileSystemFaults.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 #include "support/TestVolume.h"
@@ -257,6 +258,21 @@ TEST_F(FolderDialogTest, AVolumeMountedWhileTheBrowserIsOpenComesAndGoes) {
 
         volume.unmount();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }));
+    });
+}
+
+// A disk mounted by hand on a system without udev, whose device links Qt reads labels from.
+TEST_F(FolderDialogTest, AVolumeIsNamedByItsLabelBeforeItsFolder) {
+    TestVolume place;
+    TestMount disk(place.folder());
+    if (place.folder().empty() || !disk.mountLabelledExt4(temp / "stick.img", "音楽 Stick"))
+        GTEST_SKIP() << place.error() << disk.whyNot();
+    execute([&](FolderBrowser& b) {
+        const std::vector<std::string> tops = b.topFolders();
+        const auto row = positionOf(tops, place.folder());
+        ASSERT_LT(row, static_cast<std::ptrdiff_t>(tops.size()));
+        EXPECT_EQ(b.tree()->model()->index(static_cast<int>(row), 0).data().toString(),
+                  QString::fromStdString("音楽 Stick (" + place.folder() + ")"));
     });
 }
 

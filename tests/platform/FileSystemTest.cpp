@@ -74,6 +74,18 @@ TEST(FileSystemTest, MakesAFolderOrGivesTheCause) {
     EXPECT_EQ(makeFolder(file + "/new"), ENOTDIR);
 }
 
+TEST(FileSystemTest, AVolumeTellsItsLabel) {
+    TempFolder temp;
+    TestMount disk(temp.makeFolder("disk"));
+    if (!disk.mountLabelledExt4(temp / "disk.img", "音楽 Stick"))
+        GTEST_SKIP() << disk.whyNot();
+    EXPECT_EQ(volumeLabel(disk.folder()), "音楽 Stick");
+    TestMount unlabelled(temp.makeFolder("unlabelled"));
+    ASSERT_TRUE(unlabelled.mountTmpfs("size=64k")) << unlabelled.whyNot();
+    EXPECT_EQ(volumeLabel(unlabelled.folder()), "");
+    EXPECT_EQ(volumeLabel(temp / "missing"), "");
+}
+
 TEST(FileSystemTest, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     TempFolder temp;
     const std::string bytes("a\0b\r\n\xFF", 6);

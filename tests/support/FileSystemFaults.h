@@ -44,6 +44,9 @@ public:
     // fusefat as a USB stick is, with removals at once (hard_remove) so that a file removed
     // while open leaves no hidden name behind until it is closed.
     bool mountFat(const std::string& image, int megabytes = 32);
+    // A fresh ext4 file system labelled `label` in the image file `image`, mounted through a
+    // loop device as a disk is.
+    bool mountLabelledExt4(const std::string& image, const std::string& label);
 
     const std::string& folder() const { return folder_; }
     const std::string& whyNot() const { return whyNot_; }
