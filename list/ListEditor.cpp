@@ -34,8 +34,9 @@ std::vector<std::string> masksOf(std::string_view filter, const CodePage& codePa
 // satisfy, so the extension alone is compared, with nothing converted for ASCII names.
 bool isExtensionMask(std::string_view mask) {
     // "*", "?" and "." are never the second byte of a double-byte character.
-    return mask.size() > 2 && mask.starts_with("*.") &&
-           mask.find_first_of("*?.", 2) == std::string_view::npos;
+    return mask.size() > 2 && mask[0] == '*' && mask[1] == '.' &&
+           std::none_of(mask.begin() + 2, mask.end(),
+                        [](char c) { return c == '*' || c == '?' || c == '.'; });
 }
 
 } // namespace
