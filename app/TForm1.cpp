@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QShortcut>
+#include <QStyleOptionButton>
 
 // The glyphs sit in a static library, whose resources are registered by hand.
 static void registerGlyphs() {
@@ -123,6 +124,7 @@ void TForm1::setUpControls() {
     for (QWidget* own : {static_cast<QWidget*>(ui->CheckBox1), static_cast<QWidget*>(ui->CheckBox2),
                          static_cast<QWidget*>(ui->Label1)})
         own->setFont(proportionalGothicFont());
+    fitCaptions();
     countPlace_ = ui->Label1->geometry();
     ui->FIListBox1->setFont(gothicFont());
     ui->masklist->setCurrentIndex(-1);
@@ -145,7 +147,22 @@ void TForm1::setUpControls() {
     connectCommands();
 }
 
-// Typed text is never a filter, so the box forgets its chosen item once the user edits it.
+// The check boxes of the button panel were designed for their Japanese captions: one that
+// another language makes longer takes the room up to the panel's edge, as the count does.
+void TForm1::fitCaptions() {
+    for (QCheckBox* box : {ui->CheckBox2, ui->CheckBox3}) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const int room =
+            box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+        const int missing = box->fontMetrics().horizontalAdvance(box->text()) - room;
+        if (missing > 0)
+            box->resize(std::min(box->width() + missing, ui->Panel1->width() - box->x()),
+                        box->height());
+    }
+}
+
+// Typed text is the filter, so the box forgets its chosen item once the user edits it.
 void TForm1::forgetFilterChoice() {
     if (ui->masklist->currentIndex() == -1)
         return;
@@ -354,8 +371,11 @@ void TForm1::finishTransfer(const TransferReport& report) {
 void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
     activateWindow();
     setFocus();
-    const auto hint = editor_->RefreshFilter(ui->masklist->currentIndex(),
-                                             systemText(ui->masklist->currentText()));
+    const QString typed = ui->masklist->currentText();
+    // An item's text, typed or left as the box starts, is that item.
+    const int index = ui->masklist->currentIndex() != -1 ? ui->masklist->currentIndex()
+                                                         : ui->masklist->findText(typed);
+    const auto hint = editor_->RefreshFilter(index, systemText(typed));
     if (hint)
         ui->masklist->setToolTip(displayText(*hint));
 

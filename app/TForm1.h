@@ -60,6 +60,7 @@ protected:
 private:
     void FormCreate();
     void setUpControls();
+    void fitCaptions();
     void connectCommands();
     void forgetFilterChoice();
     // Runs a command as the handler of its control's event.

@@ -69,11 +69,11 @@ struct UsageError {
     std::string message;
 };
 
-// A filter's name, or a mask of the user's own, which is told by its "*".
+// A filter's name, or a mask of the user's own, which is told by its wildcards.
 std::string maskOf(const std::string& filter) {
     if (const std::optional<FileFilter> named = filterNamed(filter))
         return std::string(filterMask(*named));
-    if (filter.find('*') == std::string::npos)
+    if (!isMaskText(filter))
         throw UsageError{userText("不明なフィルタ '%1'", {filter})};
     return filter;
 }

@@ -5,6 +5,7 @@
 #include "gui/TextConversion.h"
 #include "gui/Volumes.h"
 #include "platform/Catalog.h"
+#include "platform/FailureText.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderListing.h"
 
@@ -369,9 +370,10 @@ void FolderBrowser::newFolder() {
         return;
     const QDir folder(files_->filePath(parent));
     const QString name = freeNewFolderName(folder.path());
-    if (!folder.mkdir(name))
+    const std::string path = bytePath(folder.filePath(name));
+    if (const int error = makeFolder(path))
         throw std::runtime_error(
-            userText("フォルダ %1 を作成できません", {bytePath(folder.filePath(name))}));
+            userText("フォルダ %1 を作成できません: %2", {path, osErrorText(error)}));
     unnamedFolder_ = folder.filePath(name);
     unnamedFolderTop_ = topRowOf(current);
     // Lists the folder if it never was; once it was, a change in it is listed again.

@@ -47,7 +47,19 @@ std::optional<std::string> SaveDialog::ask(QWidget* parent) const {
     return bytePath(dialog.selectedFiles().constFirst());
 }
 
+// The dialog takes a name that names a folder where it opens (a dropped folder's name, say)
+// for the folder to enter: Enter would open it rather than save. So the name proposed gets
+// the default extension when it has none, or when it names a folder.
+void SaveDialog::proposeDefaultExtension() {
+    if (DefaultExt.empty() || FileName.empty())
+        return;
+    const std::string proposed = InitialDir.empty() ? FileName : absolutePath(FileName, InitialDir);
+    if (systemPathSyntax().extension(FileName).empty() || isFolder(proposed))
+        FileName += "." + DefaultExt;
+}
+
 bool SaveDialog::Execute(QWidget* parent) {
+    proposeDefaultExtension();
     std::optional<std::string> chosen = ask(parent);
     if (!chosen || chosen->empty())
         return false;

@@ -10,8 +10,9 @@ class QWidget;
 // exists, and on success makes the chosen folder the process's current one.
 class SaveDialog {
 public:
-    // The folder the dialog opens in, and the file name proposed; afterwards the chosen
-    // file's full path.
+    // The folder the dialog opens in, and the file name proposed (given the default
+    // extension when it has none or names a folder there); afterwards the chosen file's full
+    // path.
     std::string InitialDir;
     std::string FileName;
     // Appended, after a dot, to a name chosen without an extension.
@@ -28,5 +29,6 @@ public:
     static void setStandIn(StandIn standIn);
 
 private:
+    void proposeDefaultExtension();
     std::optional<std::string> ask(QWidget* parent) const;
 };

@@ -1,10 +1,28 @@
 #include "gui/Volumes.h"
 
+#include "gui/TextConversion.h"
+#include "platform/FileSystem.h"
+
 #include <algorithm>
 
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStorageInfo>
+
+namespace {
+
+// Qt finds a label through the system's device links (udev's /dev/disk/by-label), which a
+// system without udev lacks; the file system itself may still tell it. Without either, the
+// folder's name stands in.
+QString labelOf(const QStorageInfo& storage, const std::string& folder) {
+    if (const QString name = storage.name(); !name.isEmpty())
+        return name;
+    if (const std::string label = volumeLabel(folder); !label.empty())
+        return displayText(label);
+    return QDir(storage.rootPath()).dirName();
+}
+
+} // namespace
 
 bool isUserVolumeFolder(std::string_view folder) {
     for (const std::string_view place : {"/media", "/run/media", "/mnt"}) {
@@ -21,8 +39,7 @@ std::vector<Volume> userVolumes() {
         const std::string folder = QFile::encodeName(storage.rootPath()).toStdString();
         if (!storage.isValid() || !storage.isReady() || !isUserVolumeFolder(folder))
             continue;
-        const QString name = storage.name();
-        volumes.push_back({folder, name.isEmpty() ? QDir(storage.rootPath()).dirName() : name});
+        volumes.push_back({folder, labelOf(storage, folder)});
     }
     std::sort(volumes.begin(), volumes.end(),
               [](const Volume& a, const Volume& b) { return a.folder < b.folder; });

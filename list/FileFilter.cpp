@@ -35,6 +35,10 @@ std::string_view filterMask(FileFilter filter) {
     return textOf(filter).mask;
 }
 
+bool isMaskText(std::string_view text) {
+    return text.find_first_of("*?") != std::string_view::npos;
+}
+
 std::string_view filterName(FileFilter filter) {
     return textOf(filter).name;
 }

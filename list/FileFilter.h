@@ -17,6 +17,11 @@ std::optional<FileFilter> fileFilterAt(int index);
 // "*.wav;*.mp3;...", or "*.*" for every file.
 std::string_view filterMask(FileFilter filter);
 
+// Whether a filter text is a mask of the user's own ("*.flac;*.mp3", "track??.*"): one
+// that holds a wildcard. Masks are matched against whole names, as the shell's folder search
+// takes them (see matchesNamePattern); a text without a wildcard would only name files.
+bool isMaskText(std::string_view text);
+
 // The filter's name on the command line: "all", "sound", "movie", "image".
 std::string_view filterName(FileFilter filter);
 std::optional<FileFilter> filterNamed(std::string_view name);

@@ -6,9 +6,11 @@
 #include "platform/Catalog.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWalk.h"
+#include "platform/NamePattern.h"
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -25,6 +27,25 @@ std::string nameLine(std::string name, const PathSyntax& syntax) {
     if (kind == ListLine::Relative || kind == ListLine::Blank)
         return name;
     return std::string{'.', syntax.separator()} + name;
+}
+
+// The masks of a filter text: separated by ";" (or by commas and blanks, as comma text).
+// Separators in a row give no empty mask, which would match nothing.
+std::vector<std::string> masksOf(std::string_view filter, const CodePage& codePage) {
+    std::string commaText(filter);
+    std::replace(commaText.begin(), commaText.end(), ';', ',');
+    std::vector<std::string> masks = splitCommaText(commaText, codePage);
+    std::erase(masks, std::string());
+    return masks;
+}
+
+// "*.mp3", as the filter box's items are written: a mask that only an extension can
+// satisfy, so the extension alone is compared, with nothing converted for ASCII names.
+bool isExtensionMask(std::string_view mask) {
+    // "*", "?" and "." are never the second byte of a double-byte character.
+    return mask.size() > 2 && mask[0] == '*' && mask[1] == '.' &&
+           std::none_of(mask.begin() + 2, mask.end(),
+                        [](char c) { return c == '*' || c == '?' || c == '.'; });
 }
 
 } // namespace
@@ -59,10 +80,17 @@ ListEditor::ListEditor(EntryList& entries, PathSyntax syntax)
 std::optional<std::string> ListEditor::RefreshFilter(int index, std::string_view edit) {
     std::optional<std::string> hint;
     if (index == -1) {
-        // A typed text never becomes the filter; only an emptied box resets it.
-        if (FMask.empty() || edit.empty()) {
+        // A typed text: no masks at all for every file, else masks of the user's own.
+        if (masksOf(edit, syntax_.codePage()).empty()) {
             FMask = allFiles;
             hint = allFilesHint();
+        } else if (isMaskText(edit)) {
+            FMask = edit;
+            hint = FMask;
+        } else {
+            throw std::runtime_error(userText("フィルタ「%1」はマスクではありません。*.flac;*.mp3 "
+                                              "のように * か ? で書いてください",
+                                              {std::string(edit)}));
         }
     } else if (const std::optional<FileFilter> filter = fileFilterAt(index)) {
         FMask = filterMask(*filter);
@@ -82,9 +110,7 @@ void ListEditor::splitMask() {
         FMaskList.assign({std::string(allFiles)});
         return;
     }
-    std::string commaText = FMask;
-    std::replace(commaText.begin(), commaText.end(), ';', ',');
-    FMaskList.assign(splitCommaText(commaText, syntax_.codePage()));
+    FMaskList.assign(masksOf(FMask, syntax_.codePage()));
 }
 
 int ListEditor::FilterHits(std::string_view path) {
@@ -92,9 +118,14 @@ int ListEditor::FilterHits(std::string_view path) {
     FExtKey += syntax_.extension(path);
     if (!FMaskList.isEmpty() && FMaskList[0] == allFiles)
         return 1;
-    return static_cast<int>(std::ranges::count_if(FMaskList.texts(), [this](std::string_view mask) {
-        return sameText(mask, FExtKey, syntax_.codePage());
-    }));
+    const CodePage& codePage = syntax_.codePage();
+    // Listed once, however many masks let it through.
+    for (const std::string_view mask : FMaskList.texts()) {
+        if (isExtensionMask(mask) ? sameText(mask, FExtKey, codePage)
+                                  : matchesNamePattern(syntax_.namePart(path), mask, codePage))
+            return 1;
+    }
+    return 0;
 }
 
 std::string ListEditor::CountText() const {
@@ -162,8 +193,12 @@ bool ListEditor::MoveDown() {
 }
 
 void ListEditor::DeleteSelected() {
-    entries_.items().remove(entries_.itemIndex());
-    entries_.setItemIndex(-1);
+    const int selected = entries_.itemIndex();
+    if (selected < 0)
+        return;
+    StringList& entries = entries_.items();
+    entries.remove(selected);
+    entries_.setItemIndex(std::min(selected, entries.count() - 1));
 }
 
 void ListEditor::Clear() {
@@ -215,7 +250,7 @@ void ListEditor::AddFolder(const std::string& dir) {
     StringList& entries = entries_.items();
     FolderWalkSteps steps;
     steps.file = [&](std::string_view path) {
-        for (int hits = FilterHits(path); hits > 0; --hits)
+        if (FilterHits(path) > 0)
             entries.append(path);
     };
     steps.unreadable = [&](const std::string& folder, int osError) {

@@ -46,13 +46,16 @@ public:
     }
 
     // Fixes the filter from the filter box's selected index (-1 for none) and edit text at
-    // the start of a drop. Gives back the hint that the box is to show, or none when its
-    // hint is to stay.
+    // the start of a drop: an item's filter, or with none selected the typed masks
+    // ("*.flac;*.mp3"), every file for a box without any. Gives back the hint that the box
+    // is to show, or none when its hint is to stay. Throws, changing nothing, for typed text
+    // that is no mask (see isMaskText).
     std::optional<std::string> RefreshFilter(int index, std::string_view edit);
     // Makes `mask` ("*.flac;*.mp3") the filter, read as a filter box item's mask is.
     void SetMask(std::string_view mask);
 
-    // How many times a walk appends this file under the filter: 0, 1 or more.
+    // How many times a walk appends this file under the filter: 1 when any mask lets its
+    // name through, else 0.
     int FilterHits(std::string_view path);
 
     // The count label's text.
@@ -78,7 +81,8 @@ public:
     // off, keeping the order. False when there is nothing to move.
     bool MoveUp();
     bool MoveDown();
-    // Deletes the selected entry, if any; nothing is selected afterwards.
+    // Deletes the selected entry, if any, and selects the entry that took its place (the
+    // last one when the last was deleted), so that deleting can go on.
     void DeleteSelected();
     // Deletes every entry and forgets the list source path.
     void Clear();

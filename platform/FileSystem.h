@@ -22,6 +22,14 @@ bool isFolder(const std::string& path);
 bool isFile(const std::string& path);
 bool pathExists(const std::string& path);
 
+// Makes the folder `path` (its parent must exist). Gives 0, or the OS's error code (see
+// osErrorText) when it cannot be made.
+int makeFolder(const std::string& path);
+
+// The label of the file system mounted at `folder` ("MUSIC"), as the file system holds it;
+// empty when it has none, or when the platform cannot tell it for that kind of file system.
+std::string volumeLabel(const std::string& folder);
+
 // What an item on disk is, as the shell tells it by its icon (a link is followed).
 enum class ItemKind { Missing, Folder, Program, File };
 ItemKind itemKind(const std::string& path);

@@ -218,7 +218,8 @@ template <typename Edit> void StringList::change(Change change, Edit edit) {
     if (tell)
         observer_->aboutToChange(change);
     edit();
-    pendingFrom_ = std::max(pendingFrom_, entries_.size());
+    // Every edit leaves the entries in place: pending appends were merged before it.
+    pendingFrom_ = entries_.size();
     if (tell)
         observer_->changed(change);
 }

@@ -3,10 +3,16 @@
 #include "platform/posix/FileDescriptor.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 std::string readWholeFile(const std::string& path) {
     // Opened without waiting, so that a FIFO with no writer cannot hang the open, and read
@@ -63,6 +69,22 @@ bool isFile(const std::string& path) {
 bool pathExists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+int makeFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+std::string volumeLabel([[maybe_unused]] const std::string& folder) {
+#ifdef FS_IOC_GETFSLABEL
+    // Linux asks the file system itself (ext4, Btrfs, XFS...), which needs no right to read
+    // its device; FAT and the FUSE file systems do not answer.
+    const FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    char label[FSLABEL_MAX + 1] = {};
+    if (opened.get() >= 0 && ::ioctl(opened.get(), FS_IOC_GETFSLABEL, label) == 0)
+        return std::string(label, ::strnlen(label, FSLABEL_MAX));
+#endif
+    return {};
 }
 
 ItemKind itemKind(const std::string& path) {

@@ -65,6 +65,23 @@ bool pathExists(const std::string& path) {
     return attributesOf(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string volumeLabel(const std::string& folder) {
+    // The volume's root: a drive or a share, or the folder a volume is mounted on.
+    std::array<wchar_t, MAX_PATH + 1> root{};
+    std::array<wchar_t, MAX_PATH + 1> label{};
+    if (!::GetVolumePathNameW(widePath(folder).c_str(), root.data(),
+                              static_cast<DWORD>(root.size())) ||
+        !::GetVolumeInformationW(root.data(), label.data(), static_cast<DWORD>(label.size()),
+                                 nullptr, nullptr, nullptr, nullptr, 0))
+        return {};
+    return ansiText(label.data());
+}
+
+int makeFolder(const std::string& path) {
+    return ::CreateDirectoryW(widePath(path).c_str(), nullptr) ? 0
+                                                               : static_cast<int>(::GetLastError());
+}
+
 ItemKind itemKind(const std::string& path) {
     const DWORD attributes = attributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES)

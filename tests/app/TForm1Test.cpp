@@ -25,6 +25,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -32,7 +34,9 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,36 +279,65 @@ TEST_F(TForm1Test, DroppingFilesFoldersAndListFiles) {
     EXPECT_EQ(form->SaveDialog1.InitialDir, temp.path().substr(0, temp.path().rfind('/')));
 }
 
-// Typing adds no item and is no filter; the box then has no item chosen, so an emptied
-// box means every file.
-TEST_F(TForm1Test, TypedTextInTheFilterBoxIsNoFilter) {
+// Typing adds no item. Typed masks are the filter of the next drop; an item's text, typed
+// or left, is that item; an emptied box means every file; text that is no mask is refused.
+TEST_F(TForm1Test, TypedMasksInTheFilterBoxAreTheFilter) {
     temp.write("music/x.mid");
     temp.write("music/y.txt");
+    temp.write("music/z.TXT");
     const std::string music = temp / "music";
     QComboBox& box = *ui().masklist;
+    QLineEdit& edit = *box.lineEdit();
+    // As a keyboard or an input method gives it.
+    const auto type = [&](const QString& text) {
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        if (!text.isEmpty())
+            QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, text, Qt::NoModifier);
+        QTest::keyClick(&edit, Qt::Key_Return);
+    };
+    const auto droppedFolder = [&] {
+        ui().FIListBox1->items().clear();
+        EXPECT_TRUE(drop({music}));
+        return entries();
+    };
+    using Lines = std::vector<std::string>;
     const QString sound = QString::fromStdString(std::string(filterMask(FileFilter::Sound)));
-    box.setCurrentIndex(1);
-    ASSERT_TRUE(drop({music}));
-    EXPECT_EQ(entries(), std::vector<std::string>{music + "/x.mid"});
 
-    box.lineEdit()->selectAll();
-    QTest::keyClicks(box.lineEdit(), "*.txt");
-    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    box.setCurrentIndex(1);
+    EXPECT_EQ(droppedFolder(), Lines{music + "/x.mid"});
+
+    type("*.txt");
     EXPECT_EQ(box.count(), 4);
     EXPECT_EQ(box.currentIndex(), -1);
     EXPECT_EQ(box.currentText(), "*.txt");
-    ASSERT_TRUE(drop({music}));
-    EXPECT_EQ(entries().size(), 2u);
+    EXPECT_EQ(droppedFolder(), (Lines{music + "/y.txt", music + "/z.TXT"}));
+    EXPECT_EQ(box.toolTip(), "*.txt");
+
+    type("*.mid;x*;*.TXT"); // x.mid passes two masks
+    EXPECT_EQ(droppedFolder(), (Lines{music + "/x.mid", music + "/y.txt", music + "/z.TXT"}));
+
+    type("サウンドファイル");
+    EXPECT_EQ(droppedFolder(), Lines{music + "/x.mid"});
     EXPECT_EQ(box.toolTip(), sound);
 
-    box.setCurrentIndex(1);
-    box.lineEdit()->end(false);
-    QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
+    std::vector<MessageRequest> reports;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        reports.push_back(request);
+        return 0;
+    });
+    box.setCurrentIndex(2);
+    edit.end(false);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(box.currentIndex(), -1);
-    box.lineEdit()->selectAll();
-    QTest::keyClick(box.lineEdit(), Qt::Key_Backspace);
-    ASSERT_TRUE(drop({music}));
-    EXPECT_EQ(entries().size(), 4u);
+    EXPECT_TRUE(droppedFolder().empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text, "フィルタ「ムービーファイ」はマスクではありません。*.flac;*.mp3 "
+                               "のように * か ? で書いてください.");
+    EXPECT_EQ(box.toolTip(), sound);
+
+    type("");
+    EXPECT_EQ(droppedFolder().size(), 3u);
     EXPECT_EQ(box.toolTip(), "リストする拡張子を制限できます。");
 }
 
@@ -500,6 +533,23 @@ protected:
             });
     }
 
+    // Runs `act` in the next file dialog once it is shown, inside its modal loop; a dialog
+    // that `act` leaves open (a failed assertion included) is cancelled.
+    void whenFileDialogShown(std::function<void(QFileDialog&)> act) {
+        auto* poll = new QTimer(form);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->deleteLater();
+            poll->stop();
+            act(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        poll->start(10);
+    }
+
     std::vector<std::pair<std::string, std::string>> opened;
     std::vector<MessageRequest> questions;
     // The save dialog enters the folder of the file it saves.
@@ -537,26 +587,89 @@ TEST_F(TForm1CommandTest, DeleteAndClearUpdateTheCount) {
     EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(TForm1CommandTest, TheDeleteKeyDeletesTheSelectedEntry) {
-    fill({"/a", "/b", "/c"});
+// The entry that takes the deleted one's place is selected, so the next Delete goes on.
+TEST_F(TForm1CommandTest, DeletingSelectsTheEntryThatTookThePlace) {
+    fill({"/a", "/b", "/c", "/d"});
     ui().FIListBox1->setFocus();
     ui().FIListBox1->setItemIndex(1);
     QTest::keyClick(ui().FIListBox1, Qt::Key_Delete);
-    EXPECT_EQ(entries(), (std::vector<std::string>{"/a", "/c"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/a", "/c", "/d"}));
+    EXPECT_EQ(ui().FIListBox1->itemIndex(), 1);
+    EXPECT_EQ(ui().Label1->text(), "リスト 3");
+    QTest::keyClick(ui().FIListBox1, Qt::Key_Delete);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/a", "/d"}));
+    click(ui().BitBtn4); // the last one: the one before it follows
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/a"}));
+    EXPECT_EQ(ui().FIListBox1->itemIndex(), 0);
+    ui().FIListBox1->setFocus();
+    QTest::keyClick(ui().FIListBox1, Qt::Key_Delete);
+    EXPECT_TRUE(entries().empty());
     EXPECT_EQ(ui().FIListBox1->itemIndex(), -1);
-    EXPECT_EQ(ui().Label1->text(), "リスト 2");
+    EXPECT_EQ(ui().Label1->text(), "リスト 0");
 }
 
+TEST_F(TForm1CommandTest, SortedModePlacesADropAfterADelete) {
+    const std::string a = temp.write("a.mp3"), b = temp.write("b.mp3"), c = temp.write("c.mp3"),
+                      e = temp.write("e.mp3");
+    click(ui().Button5);
+    ASSERT_TRUE(drop({e, a, c}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{a, c, e}));
+    ui().FIListBox1->setItemIndex(0);
+    click(ui().BitBtn4);
+    ASSERT_TRUE(drop({b}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{b, c, e}));
+}
+
+// The name proposed has the default extension, so that the dialog does not take it for the
+// dropped folder beside it.
 TEST_F(TForm1CommandTest, SavingADroppedFolderProposesItsParentAndName) {
     const std::string album = temp.makeFolder("Music/Album");
     temp.write("Music/Album/a.mp3", "");
+    const std::string disc = temp.makeFolder("Music/Disc.1");
     ASSERT_TRUE(drop({album}));
     answerSaveDialogs({album}); // typed without an extension
     click(ui().BitBtn6);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], std::make_pair(temp / "Music/", std::string("Album")));
+    EXPECT_EQ(opened[0], std::make_pair(temp / "Music/", std::string("Album.m3u")));
     EXPECT_EQ(readBytes(album + ".m3u"), album + "/a.mp3\r\n");
     EXPECT_EQ(form->editor().FListPath, album + ".m3u");
+
+    ASSERT_TRUE(drop({disc}));
+    answerSaveDialogs({std::nullopt});
+    click(ui().BitBtn6);
+    EXPECT_EQ(opened.at(1), std::make_pair(temp / "Music/", std::string("Disc.1.m3u")));
+}
+
+// Qt's own dialog, driven by keys as the user drives it, twice in one session.
+TEST_F(TForm1CommandTest, EnterOnTheProposalSavesWithTheRealDialog) {
+    const std::string album = temp.makeFolder("Music/Album");
+    const std::string a = temp.write("Music/Album/a.mp3", "");
+    const std::string b = temp.write("b.mp3", "");
+    ASSERT_TRUE(drop({album}));
+    answerQuestions({0}); // the second save replaces the list the first wrote
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    for (const std::string& saved : {a + "\r\n", a + "\r\n" + b + "\r\n"}) {
+        SCOPED_TRACE(saved);
+        QString proposed, button;
+        bool closedByEnter = false;
+        whenFileDialogShown([&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+            ASSERT_TRUE(name && buttons);
+            proposed = name->text();
+            button = buttons->button(QDialogButtonBox::Save)->text();
+            QTest::keyClick(name, Qt::Key_Return);
+            closedByEnter = !dialog.isVisible();
+        });
+        click(ui().BitBtn6);
+        EXPECT_EQ(proposed, "Album.m3u");
+        EXPECT_EQ(button, QFileDialog::tr("&Save"));
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_EQ(readBytes(album + ".m3u"), saved);
+        form->WMDropFiles({b});
+    }
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+    EXPECT_EQ(questions.size(), 1u);
 }
 
 TEST_F(TForm1CommandTest, OverwritingAsksFirstAndNoOpensTheDialogAgain) {
@@ -977,6 +1090,16 @@ TEST_F(TForm1TransferTest, CancellingOrAnEmptyListCopiesNothing) {
 
 namespace {
 
+// The width a caption has: beside a button's glyph, or beside a check box's box.
+int captionRoom(QAbstractButton& button) {
+    if (auto* box = qobject_cast<QCheckBox*>(&button)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+    }
+    return button.width() - button.iconSize().width();
+}
+
 // The window made under a locale, with the program's translations for it, as main does.
 class TForm1LanguageTest : public testing::Test {
 protected:
@@ -1040,9 +1163,8 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
         for (const Control& control : controls) {
             EXPECT_EQ(control.button->text(), pick(control.caption));
             EXPECT_EQ(control.button->toolTip(), pick(control.hint));
-            // A caption fits its button beside the glyph.
-            const int room = control.button->width() - control.button->iconSize().width();
-            EXPECT_LE(control.button->fontMetrics().horizontalAdvance(control.button->text()), room)
+            EXPECT_LE(control.button->fontMetrics().horizontalAdvance(control.button->text()),
+                      captionRoom(*control.button))
                 << control.button->text().toStdString();
         }
         const Text items[] = {{"すべてのファイル", "All files"},

@@ -2,11 +2,14 @@
 
 #include "gui/MessageBox.h"
 #include "gui/Volumes.h"
+#include "platform/FailureText.h"
 #include "platform/FileSystem.h"
+#include "support/FileSystemFaults.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
 #include "support/TestVolume.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
@@ -258,6 +261,21 @@ TEST_F(FolderDialogTest, AVolumeMountedWhileTheBrowserIsOpenComesAndGoes) {
     });
 }
 
+// A disk mounted by hand on a system without udev, whose device links Qt reads labels from.
+TEST_F(FolderDialogTest, AVolumeIsNamedByItsLabelBeforeItsFolder) {
+    TestVolume place;
+    TestMount disk(place.folder());
+    if (place.folder().empty() || !disk.mountLabelledExt4(temp / "stick.img", "音楽 Stick"))
+        GTEST_SKIP() << place.error() << disk.whyNot();
+    execute([&](FolderBrowser& b) {
+        const std::vector<std::string> tops = b.topFolders();
+        const auto row = positionOf(tops, place.folder());
+        ASSERT_LT(row, static_cast<std::ptrdiff_t>(tops.size()));
+        EXPECT_EQ(b.tree()->model()->index(static_cast<int>(row), 0).data().toString(),
+                  QString::fromStdString("音楽 Stick (" + place.folder() + ")"));
+    });
+}
+
 TEST(UserVolumeFolderTest, TheFoldersWhereVolumesAreMounted) {
     const std::pair<const char*, bool> cases[] = {
         {"/media/me/STICK", true},
@@ -375,7 +393,8 @@ TEST_F(FolderDialogTest, AFolderThatCannotBeMadeIsReportedAndTheBrowserStaysOpen
     MessageBoxes::setStandIn(nullptr);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text.toStdString(),
-              "フォルダ " + gone + "/新しいフォルダ を作成できません.");
+              "フォルダ " + gone + "/新しいフォルダ を作成できません: " + osErrorText(ENOTDIR) +
+                  ".");
 }
 
 TEST_F(FolderDialogTest, WithoutABrowserExecuteThrowsBeforeAnythingElse) {

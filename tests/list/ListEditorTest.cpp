@@ -1,5 +1,6 @@
 #include "list/ListEditor.h"
 
+#include "list/FileFilter.h"
 #include "platform/CodePage.h"
 #include "platform/FileErrors.h"
 #include "support/TempFolder.h"
@@ -49,10 +50,11 @@ TEST_F(ListEditorTest, RefreshFilterFollowsTheFilterBox) {
     };
     // One editor through a sequence of drops: the state carries over.
     const Step steps[] = {
-        {-1, "すべてのファイル", restrict, "*.*", 1}, // untouched box at the first drop
+        {-1, "", restrict, "*.*", 1}, // an empty box: every file
         {1, "サウンドファイル", sound, sound, 16},
-        {-1, "*.txt", std::nullopt, sound, 16},    // a typed text is not a filter
-        {-1, "", restrict, "*.*", 1},              // an emptied box is
+        {-1, "*.txt", "*.txt", "*.txt", 1}, // typed masks are the filter
+        {-1, "*.flac; *.MP3;", "*.flac; *.MP3;", "*.flac; *.MP3;", 2},
+        {-1, " ;; ", restrict, "*.*", 1},          // no mask at all is an empty box
         {2, "ムービーファイル", movie, movie, 17}, // the final ";" gives no empty entry
         {3, "画像ファイル", image, image, 15},
         {7, "", std::nullopt, image, 15},
@@ -114,11 +116,57 @@ TEST_F(ListEditorTest, FilterHits) {
     }
 }
 
-TEST_F(ListEditorTest, OnlyAFirstMaskEntryOfAllFilesPassesEverything) {
-    editor.FMaskList.assign({"*.mp3", "*.*"});
-    EXPECT_EQ(editor.FilterHits("/a.wav"), 0);
-    editor.FMaskList.assign({"*.mp3", "*.MP3"});
-    EXPECT_EQ(editor.FilterHits("/a.mp3"), 2);
+// Text without a wildcard names no files the user could mean: it is refused, and the
+// filter in force stays.
+TEST_F(ListEditorTest, TypedTextThatIsNoMaskIsRefused) {
+    editor.RefreshFilter(soundFiles, "");
+    for (const char* typed : {"mp3", "サウンド", "flac;ogg"}) {
+        try {
+            editor.RefreshFilter(-1, inSystemCodePage(typed));
+            FAIL() << typed;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      inSystemCodePage("フィルタ「" + std::string(typed) +
+                                       "」はマスクではありません。*.flac;*.mp3 のように * か ? "
+                                       "で書いてください"));
+        }
+        EXPECT_EQ(editor.FMask, filterMask(FileFilter::Sound));
+    }
+}
+
+// Masks are taken as the shell's folder search takes them, on the whole name; a file is
+// listed once however many of them let it through.
+TEST_F(ListEditorTest, MasksMatchWholeNamesAndListAFileOnce) {
+    struct Case {
+        std::string mask, path;
+        int hits;
+    };
+    const Case cases[] = {
+        {"*.mp3;*.MP3", "/m/a.mp3", 1},
+        {"*.mp3;*.*", "/m/a.wav", 1},
+        {"*", "/m/noext", 1},
+        {"*", "/m/.hidden", 1},
+        {"f0*", "/m/f01.wav", 1},
+        {"f0*", "/m/F0", 1},
+        {"f0*", "/m/af0.wav", 0},
+        {"f0*", "/f0/a.wav", 0}, // the folder is no name
+        {"track??.*", "/m/track01.flac", 1},
+        {"track??.*", "/m/track1.flac", 0},
+        {"*.tar.gz", "/m/x.tar.gz", 1},
+        {"*.gz", "/m/x.tar.gz", 1},
+        {"*.", "/m/README", 1},
+        {"*.", "/m/a.txt", 0},
+        {"*.mp3", "/m/.mp3", 1},
+        {"*.mp3", "/m/a.mp3.part", 0},
+        {"*.mp", "/m/a.mp3", 0},
+        {"a b*", "/m/b.mp3", 1}, // blanks part masks
+        {"\"a b*\"", "/m/a b.mp3", 1},
+    };
+    ListEditor posixEditor(list, PathSyntax::posix(CodePage::utf8()));
+    for (const Case& c : cases) {
+        posixEditor.SetMask(c.mask);
+        EXPECT_EQ(posixEditor.FilterHits(c.path), c.hits) << c.mask << " " << c.path;
+    }
 }
 
 TEST_F(ListEditorTest, CountText) {
@@ -373,7 +421,13 @@ TEST_F(EditingTest, DeleteAndClear) {
     list.setItemIndex(1);
     editor.DeleteSelected();
     EXPECT_EQ(entries(), (Lines{"a", "c"}));
+    EXPECT_EQ(list.itemIndex(), 1); // the entry that took the place
+    editor.DeleteSelected();
+    EXPECT_EQ(list.itemIndex(), 0); // the last was deleted: the new last
+    editor.DeleteSelected();
+    EXPECT_TRUE(entries().empty());
     EXPECT_EQ(list.itemIndex(), -1);
+    fill({"a"});
     editor.FListPath = "/lists/x.m3u";
     editor.Clear();
     EXPECT_TRUE(entries().empty());

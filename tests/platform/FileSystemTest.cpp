@@ -64,6 +64,28 @@ TEST(FileSystemTest, AFolderThatCannotBeListedGivesNothingAndTheCause) {
     }));
 }
 
+TEST(FileSystemTest, MakesAFolderOrGivesTheCause) {
+    TempFolder temp;
+    const std::string file = temp.write("file");
+    EXPECT_EQ(makeFolder(temp / "new"), 0);
+    EXPECT_TRUE(isFolder(temp / "new"));
+    EXPECT_EQ(makeFolder(temp / "new"), EEXIST);
+    EXPECT_EQ(makeFolder(temp / "missing/new"), ENOENT);
+    EXPECT_EQ(makeFolder(file + "/new"), ENOTDIR);
+}
+
+TEST(FileSystemTest, AVolumeTellsItsLabel) {
+    TempFolder temp;
+    TestMount disk(temp.makeFolder("disk"));
+    if (!disk.mountLabelledExt4(temp / "disk.img", "音楽 Stick"))
+        GTEST_SKIP() << disk.whyNot();
+    EXPECT_EQ(volumeLabel(disk.folder()), "音楽 Stick");
+    TestMount unlabelled(temp.makeFolder("unlabelled"));
+    ASSERT_TRUE(unlabelled.mountTmpfs("size=64k")) << unlabelled.whyNot();
+    EXPECT_EQ(volumeLabel(unlabelled.folder()), "");
+    EXPECT_EQ(volumeLabel(temp / "missing"), "");
+}
+
 TEST(FileSystemTest, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     TempFolder temp;
     const std::string bytes("a\0b\r\n\xFF", 6);

@@ -148,6 +148,15 @@ TEST(FileSystemWin32Test, ItemKindsAndTheCurrentFolder) {
     EXPECT_TRUE(isFile(program + "FileSystemWin32Test.exe")) << program;
 }
 
+TEST(FileSystemWin32Test, MakesAFolderWithACp932NameOrGivesTheCause) {
+    TempFolder temp;
+    EXPECT_EQ(makeFolder(temp / so), 0);
+    EXPECT_TRUE(isFolder(temp / so));
+    EXPECT_EQ(makeFolder(temp / so), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(makeFolder(temp / "missing\\new"), ERROR_PATH_NOT_FOUND);
+    EXPECT_FALSE(osErrorText(ERROR_PATH_NOT_FOUND).empty());
+}
+
 TEST(FileSystemWin32Test, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     TempFolder temp;
     const std::string bytes("a\0b\r\n\xFF", 6);

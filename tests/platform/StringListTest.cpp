@@ -243,4 +243,152 @@ TEST(StringListTest, AppendsInSortedModeComeOutInOrderWhateverTheirRuns) {
     EXPECT_EQ(list.lines(), expected);
 }
 
+// Random edits checked against a plain vector that follows the rules of the list: an append
+// goes last, or in sorted mode after every text that does not sort after it; turning sorted
+// mode on sorts stably. Appends in sorted mode are merged late, so the edits run with and
+// without an observer (which has each append placed at once) and inside updates.
+class StringListModel {
+public:
+    explicit StringListModel(const StringList& list)
+        : list_(list) {}
+
+    void append(const std::string& text) {
+        const auto at = sorted
+                            ? std::upper_bound(texts.begin(), texts.end(), text,
+                                               [this](const std::string& a, const std::string& b) {
+                                                   return list_.compare(a, b) < 0;
+                                               })
+                            : texts.end();
+        texts.insert(at, text);
+    }
+    void setSorted(bool on) {
+        sorted = on;
+        if (on)
+            std::stable_sort(texts.begin(), texts.end(),
+                             [this](const std::string& a, const std::string& b) {
+                                 return list_.compare(a, b) < 0;
+                             });
+    }
+
+    Lines texts;
+    bool sorted = false;
+
+private:
+    const StringList& list_;
+};
+
+TEST(StringListTest, RandomEditsKeepTheOrderingRules) {
+    for (const bool observed : {false, true}) {
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (observed ? ", observed" : ""));
+            std::mt19937 random(seed);
+            const auto below = [&](std::size_t n) { return n == 0 ? 0 : random() % n; };
+            // Few letters, in both cases, so that equal texts and texts equal but for case
+            // come often.
+            const auto text = [&] {
+                static const std::string letters = "aAbBcC";
+                std::string made;
+                for (std::size_t length = 1 + below(3); length > 0; --length)
+                    made += letters[below(letters.size())];
+                return made;
+            };
+            StringList list(CodePage::utf8());
+            RecordingObserver observer;
+            if (observed)
+                list.setObserver(&observer);
+            StringListModel model(list);
+            int updates = 0;
+            const auto index = [&] { return static_cast<int>(below(model.texts.size())); };
+            // A move, replace or insert turns sorted mode off first, as the editor's
+            // commands do: those never re-sort.
+            const auto unsorted = [&] {
+                list.setSorted(false);
+                model.setSorted(false);
+            };
+            for (int step = 0; step < 200; ++step) {
+                const std::size_t count = model.texts.size();
+                switch (below(11)) {
+                case 0:
+                case 1:
+                case 2: {
+                    const std::string appended = text();
+                    list.append(appended);
+                    model.append(appended);
+                    break;
+                }
+                case 3: {
+                    StringList other(CodePage::utf8());
+                    for (std::size_t n = below(5); n > 0; --n)
+                        other.append(text());
+                    list.append(other);
+                    for (const std::string& each : other.lines())
+                        model.append(each);
+                    break;
+                }
+                case 4:
+                    if (count > 0) {
+                        const int at = index();
+                        list.remove(at);
+                        model.texts.erase(model.texts.begin() + at);
+                    }
+                    break;
+                case 5:
+                    if (count > 0) {
+                        unsorted();
+                        const int from = index(), to = index();
+                        list.move(from, to);
+                        const std::string moved = model.texts[static_cast<std::size_t>(from)];
+                        model.texts.erase(model.texts.begin() + from);
+                        model.texts.insert(model.texts.begin() + to, moved);
+                    }
+                    break;
+                case 6:
+                    if (count > 0) {
+                        unsorted();
+                        const int at = index();
+                        const std::string replacement = text();
+                        list.replace(at, replacement);
+                        model.texts[static_cast<std::size_t>(at)] = replacement;
+                    }
+                    break;
+                case 7: {
+                    unsorted();
+                    const int at = static_cast<int>(below(count + 1));
+                    const std::string inserted = text();
+                    list.insert(at, inserted);
+                    model.texts.insert(model.texts.begin() + at, inserted);
+                    break;
+                }
+                case 8: {
+                    const bool on = below(2) == 0;
+                    list.setSorted(on);
+                    model.setSorted(on);
+                    break;
+                }
+                case 9:
+                    if (updates < 2) {
+                        list.beginUpdate();
+                        ++updates;
+                    }
+                    break;
+                case 10:
+                    if (updates > 0) {
+                        list.endUpdate();
+                        --updates;
+                    }
+                    break;
+                }
+                ASSERT_EQ(list.count(), static_cast<int>(model.texts.size())) << "step " << step;
+                // Looking merges what is pending, so the list is looked at now and then.
+                if (below(3) == 0) {
+                    ASSERT_EQ(list.lines(), model.texts) << "step " << step;
+                }
+            }
+            for (; updates > 0; --updates)
+                list.endUpdate();
+            EXPECT_EQ(list.lines(), model.texts);
+        }
+    }
+}
+
 } // namespace

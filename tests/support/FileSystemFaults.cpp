@@ -104,3 +104,19 @@ bool TestMount::mountFatImage(const std::string& image) {
     mounted_ = true;
     return true;
 }
+
+bool TestMount::mountLabelledExt4(const std::string& image, const std::string& label) {
+    const int made = runQuietly({"mkfs.ext4", "-q", "-F", "-L", label, image, "8M"});
+    if (made != 0) {
+        whyNot_ = made == 127 ? "mkfs.ext4 is missing (Debian package e2fsprogs)"
+                              : "mkfs.ext4 could not make " + image;
+        return false;
+    }
+    const int mounted = runQuietly({"mount", "-o", "loop", image, folder_});
+    if (mounted != 0) {
+        whyNot_ = "an ext4 image cannot be mounted here (it needs root and loop devices)";
+        return false;
+    }
+    mounted_ = true;
+    return true;
+}

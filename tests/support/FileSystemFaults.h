@@ -49,6 +49,9 @@ public:
     // Detached at once, as a stick pulled out (umount -l), even while files on it are open:
     // its folder is an empty folder of the disk below again.
     void pullOut();
+    // A fresh ext4 file system labelled `label` in the image file `image`, mounted through a
+    // loop device as a disk is.
+    bool mountLabelledExt4(const std::string& image, const std::string& label);
 
     const std::string& folder() const { return folder_; }
     const std::string& whyNot() const { return whyNot_; }
