@@ -3,6 +3,7 @@
 #include "generated/Version.h"
 #include "list/FileFilter.h"
 #include "list/ListEditor.h"
+#include "list/ListFault.h"
 #include "list/ListFile.h"
 #include "list/Transfer.h"
 #include "platform/Catalog.h"
@@ -164,6 +165,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError{userText("出力ファイル名が空です")};
     if (options.copyTo && options.copyTo->empty())
         throw UsageError{userText("コピー先のフォルダ名が空です")};
+    if (options.utf16 && options.output && listFormatOf(*options.output) == ListFormat::M3u8)
+        throw UsageError{
+            userText("%1 は UTF-8 のリストなので --utf16 は使えません", {*options.output})};
     return options;
 }
 
@@ -201,8 +205,15 @@ std::string oneLine(std::string_view entry) {
 }
 
 std::string leftOutCause(LeftOut reason) {
-    return reason == LeftOut::LineBreak ? userText("改行を含んでいます")
-                                        : userText("UTF-8 ではないので UTF-16 では表せません");
+    switch (reason) {
+    case LeftOut::LineBreak:
+        return userText("改行を含んでいます");
+    case LeftOut::NotUtf16:
+        return userText("UTF-8 ではないので UTF-16 では表せません");
+    case LeftOut::NotUtf8:
+        break;
+    }
+    return userText("コードページの文字ではないので UTF-8 では表せません");
 }
 
 // Copies the listed files, naming each failure with its cause as it happens, and the
@@ -288,6 +299,14 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         err << program << ": " << folder << ": " << osErrorText(osError) << '\n';
         folderUnread = true;
     });
+    // The sound lines of a damaged list are taken in, and each fault is named.
+    bool listFaulty = false;
+    editor.setListFaultReport([&](const std::string& list, const ListFault& fault) {
+        ListFault shown = fault;
+        shown.text = oneLine(fault.text);
+        err << program << ": " << list << ": " << listFaultText(shown) << '\n';
+        listFaulty = true;
+    });
     bool entriesLeftOut = false;
     try {
         editor.SetMask(options.mask);
@@ -324,5 +343,5 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     // everything there is a success.
     const bool copied =
         !options.copyTo || copyListed(entries.items(), *options.copyTo, showProgress, err);
-    return copied && !folderUnread && !entriesLeftOut ? 0 : 1;
+    return copied && !folderUnread && !listFaulty && !entriesLeftOut ? 0 : 1;
 }

@@ -1,8 +1,10 @@
 #include "list/ListFile.h"
 
+#include "list/ListFault.h"
 #include "platform/CodePage.h"
 #include "platform/FileErrors.h"
 #include "platform/Text.h"
+#include "support/ListFaultPrinter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,8 @@ std::vector<LeftOutLine> writeLines(const std::string& path, const Lines& lines,
                                     const CodePage& codePage = utf8) {
     StringList list(codePage);
     list.assign(lines);
-    return WriteListFile(path, list, utf16, codePage);
+    return WriteListFile(path, list, utf16 ? ListEncoding::Utf16 : ListEncoding::CodePage,
+                         codePage);
 }
 
 TEST(ListFileTest, WritesBothForms) {
@@ -81,16 +84,23 @@ TEST(ListFileTest, LinesThatTheFormCannotHoldAreLeftOut) {
 }
 
 TEST(ListFileTest, ReadsListFilesInAnyFormByTheirMark) {
+    using Faults = std::vector<ListFault>;
+    using Kind = ListFault::Kind;
     struct Case {
         std::string bytes;
         Lines lines;
+        Faults faults = {};
     };
     const Case cases[] = {
         {"C:\\a.mp3\r\nb.wav\r\n", {"C:\\a.mp3", "b.wav"}},
         {"#EXTM3U\nrelative/a.mp3", {"#EXTM3U", "relative/a.mp3"}},
         {"a\r\rb", {"a", "", "b"}},
         {"a\n\rb\n", {"a", "", "b"}},
-        {"a\r\nb\0c\r\n"s, {"a", "b"}},
+        // A zero byte ends the text, and the rest is named as unread...
+        {"a\r\nb\0c\r\n"s, {"a", "b"}, {{Kind::ZeroByte, 2, ""}}},
+        {"a\r\n\0c"s, {"a"}, {{Kind::ZeroByte, 2, ""}}},
+        // ...unless there is nothing but zeros after it.
+        {"a\r\n\0\0"s, {"a"}},
         {"", {}},
         {"\xFF", {"\xFF"}},
         {"\xFF\xFE"
@@ -98,24 +108,39 @@ TEST(ListFileTest, ReadsListFilesInAnyFormByTheirMark) {
          {"a", "曲"}},
         {"\xFF\xFE"
          "a\0\0\0b\0"s,
-         {"a"}}, // a zero unit ends the text
+         {"a"},
+         {{Kind::ZeroByte, 1, ""}}}, // a zero unit ends the text
         {"\xFF\xFE"
-         "a\0b"s,
-         {"ab"}}, // an odd last byte pairs with a zero
+         "a\0\n\0\0\0\0\0"s,
+         {"a"}},
+        // A line that is no UTF-16 is left out rather than read as another name: an odd
+        // last byte, a lone surrogate.
+        {"\xFF\xFE"
+         "a\0\n\0b\0c"s,
+         {"a"},
+         {{Kind::DamagedLine, 2, "b?"}}},
+        {"\xFF\xFE"
+         "a\0\r\0\n\0c"s,
+         {"a"},
+         {{Kind::DamagedLine, 2, "?"}}},
         {"\xFF\xFE", {}},
         {"\xFF\xFE"
          "\x00\xD8"
-         "a\0"s,
-         {"?a"}}, // a lone surrogate
+         "a\0\n\0b\0\n\0\x00\xDC\r\0"
+         "\x3C\xD8\xB5\xDF"s,
+         {"b", "🎵"},
+         {{Kind::DamagedLine, 1, "?a"}, {Kind::DamagedLine, 3, "?"}}},
         {"\xFE\xFF"
          "\0a\0\r\x66\xF2"s,
          {"a", "曲"}}, // big-endian
         {"\xFE\xFF"
          "\0a\0\0\0b"s,
-         {"a"}},
+         {"a"},
+         {{Kind::ZeroByte, 1, ""}}},
         {"\xFE\xFF"
          "\0a\0"s,
-         {"a"}}, // an odd last byte pairs with a zero: a zero unit
+         {},
+         {{Kind::DamagedLine, 1, "a?"}}},
         {"\xEF\xBB\xBF"
          "/曲.mp3\r\n/b.wav"s,
          {"/曲.mp3", "/b.wav"}}, // the UTF-8 mark is no part of the first entry
@@ -131,7 +156,8 @@ TEST(ListFileTest, ReadsListFilesInAnyFormByTheirMark) {
         for (const auto read : {ReadM3u, ReadLst}) {
             StringList lines;
             lines.append("old");
-            read(temp.write("in.list", c.bytes), lines, utf8);
+            EXPECT_EQ(read(temp.write("in.list", c.bytes), lines, utf8), c.faults)
+                << testing::PrintToString(c.bytes);
             EXPECT_EQ(lines.lines(), c.lines) << testing::PrintToString(c.bytes);
         }
     }
