@@ -138,7 +138,8 @@ void TForm1::setUpControls() {
     });
     SaveDialog1.DefaultExt = "m3u";
     SaveDialog1.Filter =
-        systemText(tr("mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*"));
+        systemText(tr("mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|"
+                      "全てのファイル（*.*）|*.*"));
     connectCommands();
 }
 

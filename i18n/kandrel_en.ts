@@ -4,12 +4,12 @@
 <context>
     <name>FolderBrowser</name>
     <message>
-        <location filename="../gui/FolderBrowser.cpp" line="35"/>
+        <location filename="../gui/FolderBrowser.cpp" line="36"/>
         <source>新しいフォルダ</source>
         <translation>New folder</translation>
     </message>
     <message>
-        <location filename="../gui/FolderBrowser.cpp" line="143"/>
+        <location filename="../gui/FolderBrowser.cpp" line="144"/>
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
@@ -23,7 +23,7 @@
     </message>
     <message>
         <location filename="../app/TForm1.ui" line="36"/>
-        <location filename="../app/TForm1.cpp" line="123"/>
+        <location filename="../app/TForm1.cpp" line="126"/>
         <source>すべてのファイル</source>
         <translation>All files</translation>
     </message>
@@ -44,7 +44,7 @@
     </message>
     <message>
         <location filename="../app/TForm1.ui" line="61"/>
-        <location filename="../app/TForm1.cpp" line="199"/>
+        <location filename="../app/TForm1.cpp" line="207"/>
         <source> 名前順 </source>
         <translation> By name</translation>
     </message>
@@ -139,24 +139,24 @@
         <translation>Entries: 0</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="37"/>
+        <location filename="../app/TForm1.cpp" line="39"/>
         <source>警告</source>
         <translation>Warning</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="37"/>
+        <location filename="../app/TForm1.cpp" line="39"/>
         <source>情報</source>
         <translation>Information</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="41"/>
+        <location filename="../app/TForm1.cpp" line="43"/>
         <source>転送を中止しました。
 </source>
         <translation>The copy was stopped.
 </translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="42"/>
+        <location filename="../app/TForm1.cpp" line="44"/>
         <source>コピーしたファイル: %1
 転送先に既にあったファイル: %2
 コピーできなかったファイル: %3</source>
@@ -165,68 +165,75 @@ Files already there: %2
 Files not copied: %3</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="48"/>
+        <location filename="../app/TForm1.cpp" line="50"/>
         <source>
 中止でコピーしなかったファイル: %1</source>
         <translation>
 Files the stop left: %1</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="129"/>
+        <location filename="../app/TForm1.cpp" line="132"/>
         <source>転送先を選択してください</source>
         <translation>Choose the folder to copy to</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="138"/>
-        <source>mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*</source>
-        <translation>M3U play lists (*.m3u)|*.m3u|All files (*.*)|*.*</translation>
+        <location filename="../app/TForm1.cpp" line="141"/>
+        <source>mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|全てのファイル（*.*）|*.*</source>
+        <translation>M3U play lists (*.m3u)|*.m3u|UTF-8 play lists (*.m3u8)|*.m3u8|All files (*.*)|*.*</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="199"/>
+        <location filename="../app/TForm1.cpp" line="207"/>
         <source> 指定順 </source>
         <translation> As given</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="233"/>
+        <location filename="../app/TForm1.cpp" line="258"/>
         <source>確認</source>
         <translation>Confirm</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="234"/>
+        <location filename="../app/TForm1.cpp" line="259"/>
         <source>同名のファイルが存在します。
 上書きしますか？</source>
         <translation>A file of this name exists.
 Replace it?</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="236"/>
+        <location filename="../app/TForm1.cpp" line="261"/>
         <source>はい(&amp;Y)</source>
         <translation>&amp;Yes</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="236"/>
+        <location filename="../app/TForm1.cpp" line="261"/>
         <source>いいえ(&amp;N)</source>
         <translation>&amp;No</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="264"/>
+        <location filename="../app/TForm1.cpp" line="289"/>
         <source>次の項目はリストファイルに正しく書き込めないため、保存しませんでした。
 </source>
         <translation>These entries were left out of the list file, which cannot hold them exactly:
 </translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="272"/>
+        <location filename="../app/TForm1.cpp" line="296"/>
         <source>（改行を含む名前）</source>
         <translation> (a name with a line break)</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="273"/>
+        <location filename="../app/TForm1.cpp" line="297"/>
         <source>（UNICODE にできない名前）</source>
         <translation> (a name that is not Unicode)</translation>
     </message>
     <message>
-        <location filename="../app/TForm1.cpp" line="312"/>
+        <location filename="../app/TForm1.cpp" line="313"/>
+        <source>次のリストファイルは一部を読めませんでした。読めた項目は加えました。
+</source>
+        <translation>Parts of these list files could not be read; what could be read was added.
+</translation>
+    </message>
+    <message>
+        <location filename="../app/TForm1.cpp" line="358"/>
         <source>ファイルをコピーしています</source>
         <translation>Copying files</translation>
     </message>
