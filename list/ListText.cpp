@@ -88,17 +88,18 @@ ListText fromUtf16(std::string_view bytes, bool littleEndian, const CodePage& co
         littleEndian ? utf16FromLittleEndian(bytes) : utf16FromBigEndian(bytes);
     const std::string_view rest = bytes.substr(std::min(bytes.size(), 2 * units.size()));
     const bool endedByZero = rest.size() >= 2;
+    const bool lastUnitCut = !endedByZero && rest.size() == 1;
+    const bool surrogates = std::any_of(units.begin(), units.end(), [](char16_t unit) {
+        return isHighSurrogate(unit) || isLowSurrogate(unit);
+    });
+    if (lastUnitCut || surrogates)
+        read.text = codePage.fromUtf16(soundLines(units, lastUnitCut, codePage, read.faults));
+    else
+        read.text = codePage.fromUtf16(units);
+    // After the damaged lines, which come before it.
     if (endedByZero && rest.find_first_not_of('\0') != std::string_view::npos)
         read.faults.push_back(
             {ListFault::Kind::ZeroByte, lineAt(std::u16string_view(units), units.size()), {}});
-    const bool lastUnitCut = !endedByZero && rest.size() == 1;
-    if (!lastUnitCut && std::none_of(units.begin(), units.end(), [](char16_t unit) {
-            return isHighSurrogate(unit) || isLowSurrogate(unit);
-        })) {
-        read.text = codePage.fromUtf16(units);
-        return read;
-    }
-    read.text = codePage.fromUtf16(soundLines(units, lastUnitCut, codePage, read.faults));
     return read;
 }
 
