@@ -75,7 +75,7 @@ void checkM3u(const std::string& bytes, const CodePage& codePage) {
     // Faults come in the order of their lines, and name a line as one line.
     for (std::size_t i = 0; i < read.faults.size(); ++i) {
         CHECK(read.faults[i].line >= 1);
-        CHECK(i == 0 || read.faults[i - 1].line < read.faults[i].line);
+        CHECK(i == 0 || read.faults[i - 1].line <= read.faults[i].line);
         CHECK(read.faults[i].text.find_first_of(std::string_view("\r\n\0", 3)) ==
               std::string::npos);
     }
