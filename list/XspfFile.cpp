@@ -8,9 +8,11 @@ namespace {
 
 constexpr std::string_view blanks = " \t\r\n";
 
-// The elements from the root down to a location.
+// The elements from the root down to a location; a reading inside the first three is in a
+// track.
 constexpr std::array<std::string_view, 4> locationPath = {"playlist", "trackList", "track",
                                                           "location"};
+constexpr std::size_t inTrack = 3;
 
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(blanks);
@@ -36,7 +38,7 @@ std::optional<XspfList> xspfLocations(std::string_view document) {
         rootSeen = true;
         if (onPath == depth && onPath < locationPath.size() && name == locationPath[onPath]) {
             ++onPath;
-            if (onPath == 3)
+            if (onPath == inTrack)
                 trackLocated = false;
             location.clear();
         }
