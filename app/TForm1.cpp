@@ -143,7 +143,8 @@ void TForm1::setUpControls() {
     });
     SaveDialog1.DefaultExt = "m3u";
     SaveDialog1.Filter =
-        systemText(tr("mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*"));
+        systemText(tr("mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|"
+                      "全てのファイル（*.*）|*.*"));
     connectCommands();
 }
 
@@ -199,6 +200,9 @@ void TForm1::handle(void (TForm1::*command)()) {
 void TForm1::FormCreate() {
     editor_ = std::make_unique<ListEditor>(*ui->FIListBox1);
     editor_->setBusyIndicator(&waitCursor_);
+    editor_->setListFaultReport([this](const std::string& list, const ListFault& fault) {
+        listFaults_.emplace_back(list, fault);
+    });
 }
 
 void TForm1::FormShow() {
@@ -322,6 +326,28 @@ void TForm1::reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut)
     MessageBoxes::show(this, report);
 }
 
+void TForm1::reportListFaults() {
+    if (listFaults_.empty())
+        return;
+    constexpr std::size_t named = 20;
+    QString text = tr("次のリストファイルは一部を読めませんでした。読めた項目は加えました。\n");
+    const PathSyntax syntax = systemPathSyntax();
+    for (std::size_t i = 0; i < std::min(listFaults_.size(), named); ++i) {
+        const auto& [list, fault] = listFaults_[i];
+        text += QStringLiteral("\n") + displayText(std::string(syntax.namePart(list))) +
+                QStringLiteral(": ") + displayText(listFaultText(fault));
+    }
+    if (listFaults_.size() > named)
+        text += QStringLiteral("\n...");
+    listFaults_.clear();
+    MessageRequest report;
+    report.title = Application::title();
+    report.text = text;
+    report.icon = QMessageBox::Warning;
+    report.buttons = {QStringLiteral("OK")};
+    MessageBoxes::show(this, report);
+}
+
 void TForm1::Button8Click() {
     if (!FolderDialog1->Execute())
         return;
@@ -384,9 +410,11 @@ void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
     } catch (...) {
         // What came in before the failure is shown and counted before it is reported.
         refreshAfterDrop();
+        reportListFaults();
         throw;
     }
     refreshAfterDrop();
+    reportListFaults();
     if (!paths.empty())
         SaveDialog1.InitialDir = folderAboveFolderOf(paths.back());
 }

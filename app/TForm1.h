@@ -74,6 +74,8 @@ private:
     void finishTransfer(const TransferReport& report);
     // Names the entries that a save left out of the file, in one message.
     void reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut);
+    // Tells what the drop's list files could not give, in one message, and forgets it.
+    void reportListFaults();
     // The scroll extent and count label, which follow the list.
     void refreshAfterDrop();
     int horizontalExtent() const;
@@ -83,6 +85,8 @@ private:
     WaitCursor waitCursor_;
     FileCopy fileCopy_ = copyIntoFolder;
     std::unique_ptr<BackgroundTransfer> transfer_;
+    // What the list files of the drop under way could not give, with their paths.
+    std::vector<std::pair<std::string, ListFault>> listFaults_;
     QShortcut* stopTransfer_ = nullptr;
     bool closeAfterTransfer_ = false;
     // Where the count label was designed to be.

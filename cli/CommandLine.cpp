@@ -3,6 +3,7 @@
 #include "generated/Version.h"
 #include "list/FileFilter.h"
 #include "list/ListEditor.h"
+#include "list/ListFault.h"
 #include "list/ListFile.h"
 #include "list/Transfer.h"
 #include "platform/Catalog.h"
@@ -29,15 +30,16 @@ std::string help() {
     return userText(
         "パスのファイル、フォルダ、リストファイルから、Kandrel のウィンドウへのドロップと\n"
         "同じようにファイルのリストを作ります。フォルダはフィルタを通るファイルをたどり、\n"
-        ".m3u と .lst のリストファイルはその行を加え、ほかのパスはそのまま加えます。\n"
-        "リストは FILE に .m3u リストファイルとして書くか、1 行に 1 項目ずつ標準出力に\n"
-        "出します。--copy-to を付けると、リストのファイルを DIR にコピーします。\n"
+        "リストファイル (.m3u、.m3u8、.lst、.pls、.xspf) はその項目を加え、ほかのパスは\n"
+        "そのまま加えます。リストは FILE にリストファイルとして書くか、1 行に 1 項目ずつ\n"
+        "標準出力に出します。--copy-to を付けると、リストのファイルを DIR にコピーします。\n"
         "\n"
         "  -f, --filter=FILTER  フォルダから取るファイルを FILTER で選ぶ: all (既定)、\n"
         "                         sound、movie、image、または '*.flac;*.mp3' のような\n"
         "                         独自のマスク\n"
         "  -s, --sort           リストを名前順に保つ\n"
-        "  -u, --utf16          FILE をバイト順マーク付きの UTF-16 で書く\n"
+        "  -u, --utf16          FILE をバイト順マーク付きの UTF-16 で書く (.m3u8 の\n"
+        "                         FILE は常に UTF-8)\n"
         "  -n, --names-only     項目をパスを除いた名前だけで書き出す\n"
         "  -o, --output=FILE    リストを FILE に書く (置き換える)。- なら標準出力に\n"
         "                         リストファイルの内容を出す\n"
@@ -49,8 +51,8 @@ std::string help() {
         "\n"
         "終了ステータス: 成功は 0 (既にあったファイルがあっても)、DIR がフォルダでない、\n"
         "リストファイルが読めない、FILE に書けない、相対パスなのにカレントフォルダがない、\n"
-        "読めないフォルダ、FILE に入れられない項目、コピーできないファイルがあったときは 1、\n"
-        "使い方の誤りは 2。\n");
+        "読めないフォルダ、一部を読めないリストファイル、FILE に入れられない項目、\n"
+        "コピーできないファイルがあったときは 1、使い方の誤りは 2。\n");
 }
 
 struct Options {
@@ -164,6 +166,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError{userText("出力ファイル名が空です")};
     if (options.copyTo && options.copyTo->empty())
         throw UsageError{userText("コピー先のフォルダ名が空です")};
+    if (options.utf16 && options.output && listFormatOf(*options.output) == ListFormat::M3u8)
+        throw UsageError{
+            userText("%1 は UTF-8 のリストなので --utf16 は使えません", {*options.output})};
     return options;
 }
 
@@ -201,8 +206,15 @@ std::string oneLine(std::string_view entry) {
 }
 
 std::string leftOutCause(LeftOut reason) {
-    return reason == LeftOut::LineBreak ? userText("改行を含んでいます")
-                                        : userText("UTF-8 ではないので UTF-16 では表せません");
+    switch (reason) {
+    case LeftOut::LineBreak:
+        return userText("改行を含んでいます");
+    case LeftOut::NotUtf16:
+        return userText("UTF-8 ではないので UTF-16 では表せません");
+    case LeftOut::NotUtf8:
+        break;
+    }
+    return userText("コードページの文字ではないので UTF-8 では表せません");
 }
 
 // Copies the listed files, naming each failure with its cause as it happens, and the
@@ -291,6 +303,14 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         err << program << ": " << folder << ": " << osErrorText(osError) << '\n';
         folderUnread = true;
     });
+    // The sound lines of a damaged list are taken in, and each fault is named.
+    bool listFaulty = false;
+    editor.setListFaultReport([&](const std::string& list, const ListFault& fault) {
+        ListFault shown = fault;
+        shown.text = oneLine(fault.text);
+        err << program << ": " << list << ": " << listFaultText(shown) << '\n';
+        listFaulty = true;
+    });
     bool entriesLeftOut = false;
     try {
         editor.SetMask(options.mask);
@@ -327,5 +347,5 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     // everything there is a success.
     const bool copied =
         !options.copyTo || copyListed(entries.items(), *options.copyTo, showProgress, err);
-    return copied && !folderUnread && !entriesLeftOut ? 0 : 1;
+    return copied && !folderUnread && !listFaulty && !entriesLeftOut ? 0 : 1;
 }

@@ -1,11 +1,17 @@
 // Feeds one input to the list readers and the text rules under both code pages, and checks
-// what holds whatever the bytes. The input is taken whole (as a list file, a path, a text)
-// and split at LF into fields, which serve as texts, patterns, paths and list entries.
+// what holds whatever the bytes. The input is taken whole (as a list file of each kind, a
+// path, a text) and split at LF into fields, which serve as texts, patterns, paths, list
+// lines and URIs.
 #include "list/ListFile.h"
+#include "list/ListLine.h"
+#include "list/ListText.h"
+#include "list/PlsFile.h"
+#include "list/XspfFile.h"
 #include "platform/CodePage.h"
 #include "platform/PathSyntax.h"
 #include "platform/StringList.h"
 #include "platform/Text.h"
+#include "platform/UriList.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,15 +63,59 @@ void checkLines(const std::vector<std::string>& lines) {
 
 // Written back as UTF-16 and read again, a list read from a file is stable after one pass.
 void checkM3u(const std::string& bytes, const CodePage& codePage) {
-    const auto roundTrip = [&](const std::vector<std::string>& lines) {
-        return listFileLines(listFileBytes(linesToText(lines), true, codePage), codePage);
+    const auto linesOf = [&](const std::string& listBytes) {
+        return textToLines(listText(listBytes, codePage).text);
     };
-    const std::vector<std::string> lines = listFileLines(bytes, codePage);
+    const auto roundTrip = [&](const std::vector<std::string>& lines) {
+        return linesOf(listFileBytes(linesToText(lines), true, codePage));
+    };
+    const ListText read = listText(bytes, codePage);
+    const std::vector<std::string> lines = textToLines(read.text);
     checkLines(lines);
+    // Faults come in the order of their lines, and name a line as one line.
+    for (std::size_t i = 0; i < read.faults.size(); ++i) {
+        CHECK(read.faults[i].line >= 1);
+        CHECK(i == 0 || read.faults[i - 1].line <= read.faults[i].line);
+        CHECK(read.faults[i].text.find_first_of(std::string_view("\r\n\0", 3)) ==
+              std::string::npos);
+    }
     const std::vector<std::string> once = roundTrip(lines);
     checkLines(once);
     CHECK(once.size() == lines.size());
     CHECK(roundTrip(once) == once);
+    checkLines(textToLines(listText(bytes, codePage, Unmarked::Utf8).text));
+}
+
+// The kinds of list files that other programs write.
+void checkPlaylists(const std::string& input) {
+    if (const auto locations = plsLocations(input)) {
+        for (const std::string_view location : *locations) {
+            CHECK(!location.empty() && location.data() >= input.data() &&
+                  location.data() + location.size() <= input.data() + input.size());
+            CHECK(location.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
+        }
+    }
+    if (const auto xspf = xspfLocations(input)) {
+        for (const std::string& location : xspf->locations) {
+            CHECK(!location.empty());
+            CHECK(location.front() != ' ' && location.back() != ' ');
+        }
+        CHECK(xspf->faults.size() <= 1);
+    }
+}
+
+// What a line is, by its first bytes, and what its escapes decode to.
+void checkLine(std::string_view line, const PathSyntax& syntax) {
+    const ListLine kind = listLineKind(line, syntax);
+    CHECK((kind == ListLine::Blank) == (line.find_first_not_of(" \t") == std::string_view::npos));
+    if (kind == ListLine::FileUri)
+        CHECK(line.size() >= 6 && line[4] == ':' && line[5] == '/');
+    const std::string decoded = percentDecoded(line);
+    CHECK(holdsPercentEscape(line) ? decoded.size() < line.size() : decoded == line);
+    if (const std::optional<std::string> path = fileUriPath(line)) {
+        CHECK(kind == ListLine::FileUri);
+        CHECK(path->starts_with('/') && path->find('\0') == std::string::npos);
+    }
 }
 
 // Stepping by characters lands only on character starts and skips only bytes that start none.
@@ -207,9 +257,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkLines(textToLines(input));
     checkPath(input, windows);
     checkPath(input, posix);
+    checkPlaylists(input);
     for (std::string_view field : fields) {
         checkPath(field, windows);
         checkPath(field, posix);
+        checkLine(field, windows);
+        checkLine(field, posix);
     }
     for (const CodePage& codePage : {utf8, cp932}) {
         checkM3u(input, codePage);

@@ -5,6 +5,9 @@
 #include "platform/FileSystem.h"
 #include "platform/PathSyntax.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QFileDialog>
 
 namespace {
@@ -34,38 +37,61 @@ void SaveDialog::setStandIn(StandIn answer) {
     standIn() = std::move(answer);
 }
 
-std::optional<std::string> SaveDialog::ask(QWidget* parent) const {
+std::optional<std::string> SaveDialog::ask(QWidget* parent) {
     if (standIn())
         return standIn()(*this);
     QFileDialog dialog(parent, Application::title(), qtPath(InitialDir));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(nameFilters(Filter));
+    const QStringList filters = nameFilters(Filter);
+    dialog.setNameFilters(filters);
+    if (FilterIndex >= 1 && FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[FilterIndex - 1]);
     dialog.selectFile(qtPath(FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     return bytePath(dialog.selectedFiles().constFirst());
+}
+
+std::string SaveDialog::extensionToAdd() const {
+    std::vector<std::string_view> parts;
+    for (std::size_t pos = 0; pos <= Filter.size();) {
+        const std::size_t bar = std::min(Filter.find('|', pos), Filter.size());
+        parts.push_back(std::string_view(Filter).substr(pos, bar - pos));
+        pos = bar + 1;
+    }
+    // The chosen filter's pattern, when it names one extension: "*.m3u8", not "*.*".
+    const std::size_t pattern = 2 * static_cast<std::size_t>(FilterIndex) - 1;
+    if (FilterIndex < 1 || pattern >= parts.size() || !parts[pattern].starts_with("*."))
+        return DefaultExt;
+    const std::string_view extension = parts[pattern].substr(2);
+    return extension.empty() || extension.find_first_of("*?;") != std::string_view::npos
+               ? DefaultExt
+               : std::string(extension);
 }
 
 // The dialog takes a name that names a folder where it opens (a dropped folder's name, say)
 // for the folder to enter: Enter would open it rather than save. So the name proposed gets
-// the default extension when it has none, or when it names a folder.
-void SaveDialog::proposeDefaultExtension() {
-    if (DefaultExt.empty() || FileName.empty())
+// the extension when it has none, or when it names a folder.
+void SaveDialog::proposeExtension() {
+    const std::string extension = extensionToAdd();
+    if (extension.empty() || FileName.empty())
         return;
     const std::string proposed = InitialDir.empty() ? FileName : absolutePath(FileName, InitialDir);
     if (systemPathSyntax().extension(FileName).empty() || isFolder(proposed))
-        FileName += "." + DefaultExt;
+        FileName += "." + extension;
 }
 
 bool SaveDialog::Execute(QWidget* parent) {
-    proposeDefaultExtension();
+    proposeExtension();
     std::optional<std::string> chosen = ask(parent);
     if (!chosen || chosen->empty())
         return false;
     const PathSyntax syntax = systemPathSyntax();
-    if (!DefaultExt.empty() && syntax.extension(*chosen).empty())
-        *chosen += "." + DefaultExt;
+    if (const std::string extension = extensionToAdd();
+        !extension.empty() && syntax.extension(*chosen).empty())
+        *chosen += "." + extension;
     FileName = *chosen;
     // As the desktop's own save dialog does: list entries saved as bare names are then
     // found beside the list.

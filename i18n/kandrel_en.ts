@@ -143,8 +143,8 @@ Files the stop left: %1</translation>
         <translation>Choose the folder to copy to</translation>
     </message>
     <message>
-        <source>mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*</source>
-        <translation>M3U play lists (*.m3u)|*.m3u|All files (*.*)|*.*</translation>
+        <source>mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|全てのファイル（*.*）|*.*</source>
+        <translation>M3U play lists (*.m3u)|*.m3u|UTF-8 play lists (*.m3u8)|*.m3u8|All files (*.*)|*.*</translation>
     </message>
     <message>
         <source> 指定順 </source>
@@ -181,6 +181,12 @@ Replace it?</translation>
     <message>
         <source>（UNICODE にできない名前）</source>
         <translation> (a name that is not Unicode)</translation>
+    </message>
+    <message>
+        <source>次のリストファイルは一部を読めませんでした。読めた項目は加えました。
+</source>
+        <translation>Parts of these list files could not be read; what could be read was added.
+</translation>
     </message>
     <message>
         <source>ファイルをコピーしています</source>

@@ -1,6 +1,7 @@
 #include "list/ListEditor.h"
 
 #include "list/FileFilter.h"
+#include "list/ListEntry.h"
 #include "list/ListFile.h"
 #include "list/ListLine.h"
 #include "platform/Catalog.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,13 @@ bool isExtensionMask(std::string_view mask) {
     return mask.size() > 2 && mask[0] == '*' && mask[1] == '.' &&
            std::none_of(mask.begin() + 2, mask.end(),
                         [](char c) { return c == '*' || c == '?' || c == '.'; });
+}
+
+// An .m3u8 list is UTF-8 by its kind.
+ListEncoding encodingFor(std::optional<ListFormat> format, bool utf16) {
+    if (format == ListFormat::M3u8)
+        return ListEncoding::Utf8;
+    return utf16 ? ListEncoding::Utf16 : ListEncoding::CodePage;
 }
 
 } // namespace
@@ -135,7 +144,6 @@ std::string ListEditor::CountText() const {
 void ListEditor::AddDropped(const std::vector<std::string>& items) {
     StringList& entries = entries_.items();
     StringListUpdate update(entries);
-    const CodePage& codePage = syntax_.codePage();
     for (const std::string& path : items) {
         // A folder is walked whatever its name, so "Disc.1" or "x.m3u" too.
         if (isFolder(path)) {
@@ -143,26 +151,32 @@ void ListEditor::AddDropped(const std::vector<std::string>& items) {
             AddFolder(syntax_.withTrailingDelimiter(path));
             continue;
         }
-        const std::string_view extension = syntax_.extension(path);
-        const bool m3u = sameText(extension, ".m3u", codePage);
-        if (m3u || sameText(extension, ".lst", codePage)) {
-            FListPath = path;
-            if (m3u)
-                ReadM3u(path, FLoadList, codePage);
-            else
-                ReadLst(path, FLoadList, codePage);
-            // Players read a relative path against the list file's folder, whatever the
-            // current folder is; every other line stays as it was written.
-            // The lines are taken over without a copy of their bytes.
-            const std::string listFolder(syntax_.pathPart(path));
-            for (int i = 0; i < FLoadList.count(); ++i) {
-                if (listLineKind(FLoadList[i], syntax_) == ListLine::Relative)
-                    FLoadList.replace(i, absolutePath(std::string(FLoadList[i]), listFolder));
-            }
-            entries.append(FLoadList);
-        } else {
+        const std::optional<ListFormat> format = listFormatOf(path, syntax_);
+        if (!format) {
             entries.append(path);
+            continue;
         }
+        std::string before = std::exchange(FListPath, path);
+        const ListReading reading = readListFile(path, *format, FLoadList, syntax_.codePage());
+        if (!reading.isList) {
+            FListPath = std::move(before);
+            entries.append(path);
+            continue;
+        }
+        for (const ListFault& fault : reading.faults) {
+            if (listFaultReport_)
+                listFaultReport_(path, fault);
+        }
+        // Players read a relative path against the list file's folder, whatever the
+        // current folder is. Most lines stay as they were written, and are taken over
+        // without a copy of their bytes.
+        const std::string listFolder(syntax_.pathPart(path));
+        const auto entryOf = reading.locations ? locationEntry : listEntry;
+        for (int i = 0; i < FLoadList.count(); ++i) {
+            if (std::optional<std::string> entry = entryOf(FLoadList[i], listFolder, syntax_))
+                FLoadList.replace(i, *entry);
+        }
+        entries.append(FLoadList);
     }
 }
 
@@ -219,9 +233,10 @@ ListEditor::SavePlace ListEditor::SavePreset() const {
 std::vector<ListEditor::LeftOutEntry> ListEditor::SaveList(const std::string& path, bool stripPaths,
                                                            bool utf16) {
     const StringList& entries = entries_.items();
+    const ListEncoding encoding = encodingFor(listFormatOf(path, syntax_), utf16);
     const std::vector<LeftOutLine> leftOut =
-        stripPaths ? WriteListFile(path, namesOnly(entries, syntax_), utf16, syntax_.codePage())
-                   : WriteListFile(path, entries, utf16, syntax_.codePage());
+        stripPaths ? WriteListFile(path, namesOnly(entries, syntax_), encoding, syntax_.codePage())
+                   : WriteListFile(path, entries, encoding, syntax_.codePage());
     FListPath = path;
     return leftOutEntries(leftOut);
 }
@@ -230,9 +245,10 @@ std::vector<ListEditor::LeftOutEntry>
 ListEditor::WriteList(const std::function<void(std::string_view)>& write, bool stripPaths,
                       bool utf16) const {
     const std::vector<LeftOutLine> leftOut =
-        stripPaths ? writeListPieces(namesOnly(entries_.items(), syntax_), utf16,
-                                     syntax_.codePage(), write)
-                   : writeListPieces(entries_.items(), utf16, syntax_.codePage(), write);
+        stripPaths ? writeListPieces(namesOnly(entries_.items(), syntax_),
+                                     encodingFor(std::nullopt, utf16), syntax_.codePage(), write)
+                   : writeListPieces(entries_.items(), encodingFor(std::nullopt, utf16),
+                                     syntax_.codePage(), write);
     return leftOutEntries(leftOut);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "list/ListFault.h"
 #include "list/ListFile.h"
 #include "platform/BusyIndicator.h"
 #include "platform/EntryList.h"
@@ -45,6 +46,12 @@ public:
         unreadableFolderReport_ = std::move(report);
     }
 
+    // Told of what the reading of a dropped list file could not take in (see ListFault), with
+    // the list's path, in order and on the thread that runs the intake. The rest of the list
+    // is taken in all the same.
+    using ListFaultReport = std::function<void(const std::string& list, const ListFault& fault)>;
+    void setListFaultReport(ListFaultReport report) { listFaultReport_ = std::move(report); }
+
     // Fixes the filter from the filter box's selected index (-1 for none) and edit text at
     // the start of a drop: an item's filter, or with none selected the typed masks
     // ("*.flac;*.mp3"), every file for a box without any. Gives back the hint that the box
@@ -61,10 +68,10 @@ public:
     // The count label's text.
     std::string CountText() const;
 
-    // Takes in dropped paths (full paths) in order: folders are walked, list files read and
-    // their lines appended, other paths appended as they are. A relative path in a list file
-    // is made absolute against the list file's folder. Stops at the first list file that
-    // cannot be read, with what was appended before it kept.
+    // Takes in dropped paths (full paths) in order: folders are walked, list files (see
+    // listFormatOf) read and the entries of their lines appended (see listEntry), other paths
+    // appended as they are; so is a .pls or .xspf file that is no such list. Stops at the
+    // first list file that cannot be read, with what was appended before it kept.
     void AddDropped(const std::vector<std::string>& items);
 
     // Appends, depth first, every file below `dir` (which ends with a delimiter) that the
@@ -96,7 +103,8 @@ public:
     };
     SavePlace SavePreset() const;
     // Writes the list to `path`, with the entries' paths stripped in the file when
-    // `stripPaths`; the list keeps its full paths. The file becomes the list source path.
+    // `stripPaths`; the list keeps its full paths. An .m3u8 file is written in UTF-8,
+    // whatever `utf16` says. The file becomes the list source path.
     // Gives the entries that the form cannot hold exactly, which the file leaves out.
     struct LeftOutEntry {
         std::string entry;
@@ -123,4 +131,5 @@ private:
     PathSyntax syntax_;
     BusyIndicator* busyIndicator_ = nullptr;
     UnreadableFolderReport unreadableFolderReport_;
+    ListFaultReport listFaultReport_;
 };

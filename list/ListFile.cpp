@@ -1,5 +1,9 @@
 #include "list/ListFile.h"
 
+#include "list/ListLine.h"
+#include "list/ListText.h"
+#include "list/PlsFile.h"
+#include "list/XspfFile.h"
 #include "platform/FileSaver.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -7,18 +11,41 @@
 #include <algorithm>
 
 namespace {
-// The mark that the UTF-16 form is written with, and the two others that lists from
-// elsewhere start with.
+
+// The mark that the UTF-16 form is written with.
 constexpr std::string_view byteOrderMark = "\xFF\xFE";
-constexpr std::string_view bigEndianMark = "\xFE\xFF";
-constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
 
 bool holdsLineBreak(std::string_view line) {
     // Two searches for one byte each are much faster than one for either of two.
     return line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos;
 }
 
+// The bytes of `piece` in a Unicode form, when the code page's bytes are all characters.
+std::optional<std::string> inUnicode(std::string_view piece, ListEncoding encoding,
+                                     const CodePage& codePage) {
+    if (encoding == ListEncoding::Utf8 && codePage == CodePage::utf8())
+        return std::string(piece);
+    const std::optional<std::u16string> units = codePage.toUtf16Exactly(piece);
+    if (!units)
+        return std::nullopt;
+    return encoding == ListEncoding::Utf16 ? utf16ToLittleEndian(*units)
+                                           : CodePage::utf8().fromUtf16(*units);
+}
+
 } // namespace
+
+std::optional<ListFormat> listFormatOf(std::string_view path, const PathSyntax& syntax) {
+    constexpr std::pair<std::string_view, ListFormat> formats[] = {
+        {".m3u", ListFormat::M3u}, {".m3u8", ListFormat::M3u8}, {".lst", ListFormat::Lst},
+        {".pls", ListFormat::Pls}, {".xspf", ListFormat::Xspf},
+    };
+    const std::string_view extension = syntax.extension(path);
+    for (const auto& [known, format] : formats) {
+        if (sameText(extension, known, syntax.codePage()))
+            return format;
+    }
+    return std::nullopt;
+}
 
 std::string listFileBytes(std::string_view text, bool utf16, const CodePage& codePage) {
     if (!utf16)
@@ -26,46 +53,25 @@ std::string listFileBytes(std::string_view text, bool utf16, const CodePage& cod
     return std::string(byteOrderMark) + utf16ToLittleEndian(codePage.toUtf16(text));
 }
 
-std::string listFileText(std::string bytes, const CodePage& codePage) {
-    const auto startsWith = [&](std::string_view mark) { return bytes.starts_with(mark); };
-    if (startsWith(utf8Mark)) {
-        if (codePage == CodePage::utf8())
-            return bytes.erase(0, utf8Mark.size());
-        const std::string_view text = std::string_view(bytes).substr(utf8Mark.size());
-        return codePage.fromUtf16(CodePage::utf8().toUtf16(text));
-    }
-    const bool littleEndian = startsWith(byteOrderMark);
-    if (!littleEndian && !startsWith(bigEndianMark))
-        return bytes;
-    // An odd last byte pairs with a zero.
-    bytes.append(2, '\0');
-    const std::string_view units = std::string_view(bytes).substr(2);
-    return codePage.fromUtf16(littleEndian ? utf16FromLittleEndian(units)
-                                           : utf16FromBigEndian(units));
-}
-
-std::vector<std::string> listFileLines(std::string bytes, const CodePage& codePage) {
-    return textToLines(listFileText(std::move(bytes), codePage));
-}
-
-std::vector<LeftOutLine> writeListPieces(const StringList& list, bool utf16,
+std::vector<LeftOutLine> writeListPieces(const StringList& list, ListEncoding encoding,
                                          const CodePage& codePage,
                                          const std::function<void(std::string_view)>& write) {
     // A piece ends after a CR LF, where a conversion of the whole text would start afresh
     // too, so the pieces convert to the same bytes as the whole. Small pieces keep their
     // buffers in the allocator's reuse rather than mapping fresh memory for each.
     constexpr std::size_t pieceSize = 1 << 16;
-    if (utf16)
+    if (encoding == ListEncoding::Utf16)
         write(byteOrderMark);
+    const LeftOut notHeld = encoding == ListEncoding::Utf16 ? LeftOut::NotUtf16 : LeftOut::NotUtf8;
     std::vector<LeftOutLine> leftOut;
     const auto lines = list.texts();
     std::string piece;
     std::size_t pieceStart = 0; // the index of the piece's first line
     const auto writePiece = [&](std::size_t pieceEnd) {
-        if (!utf16) {
+        if (encoding == ListEncoding::CodePage) {
             write(piece);
-        } else if (const auto units = codePage.toUtf16Exactly(piece)) {
-            write(utf16ToLittleEndian(*units));
+        } else if (const std::optional<std::string> bytes = inUnicode(piece, encoding, codePage)) {
+            write(*bytes);
         } else {
             // Seldom: bytes of a line are no characters. The piece is made again without
             // the lines that hold such bytes.
@@ -74,13 +80,13 @@ std::vector<LeftOutLine> writeListPieces(const StringList& list, bool utf16,
                 if (holdsLineBreak(lines[i]))
                     continue;
                 if (!codePage.toUtf16Exactly(lines[i])) {
-                    leftOut.push_back({i, LeftOut::NotUtf16});
+                    leftOut.push_back({i, notHeld});
                     continue;
                 }
                 piece += lines[i];
                 piece += "\r\n";
             }
-            write(utf16ToLittleEndian(codePage.toUtf16(piece)));
+            write(*inUnicode(piece, encoding, codePage));
         }
         piece.clear();
         pieceStart = pieceEnd;
@@ -101,19 +107,65 @@ std::vector<LeftOutLine> writeListPieces(const StringList& list, bool utf16,
     return leftOut;
 }
 
-std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines, bool utf16,
-                                       const CodePage& codePage) {
+std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines,
+                                       ListEncoding encoding, const CodePage& codePage) {
     FileSaver file(path);
     std::vector<LeftOutLine> leftOut = writeListPieces(
-        lines, utf16, codePage, [&file](std::string_view piece) { file.write(piece); });
+        lines, encoding, codePage, [&file](std::string_view piece) { file.write(piece); });
     file.commit();
     return leftOut;
 }
 
-void ReadM3u(const std::string& path, StringList& lines, const CodePage& codePage) {
-    lines.assignLines(listFileText(readWholeFile(path), codePage));
+ListReading readListFile(const std::string& path, ListFormat format, StringList& lines,
+                         const CodePage& codePage) {
+    const std::string folder(systemPathSyntax().pathPart(path));
+    std::string bytes = readWholeFile(path);
+    ListReading reading;
+    if (format == ListFormat::Xspf) {
+        std::optional<XspfList> xspf = xspfLocations(bytes);
+        reading.isList = xspf.has_value();
+        if (xspf) {
+            // Its text is UTF-8, whatever the document's encoding.
+            if (codePage != CodePage::utf8()) {
+                for (std::string& location : xspf->locations)
+                    location = codePage.fromUtf16(CodePage::utf8().toUtf16(location));
+            }
+            lines.assign(xspf->locations);
+            reading.locations = true;
+            reading.faults = std::move(xspf->faults);
+        }
+        return reading;
+    }
+    // A name stored in a Shift_JIS list's own bytes (on a disk that a Japanese Windows
+    // wrote, say) is kept as it is.
+    const auto namesItem = [&](std::string_view line) {
+        const ListLine kind = listLineKind(line);
+        return (kind == ListLine::Absolute || kind == ListLine::Relative) &&
+               pathExists(absolutePath(std::string(line), folder));
+    };
+    ListText read =
+        listText(std::move(bytes), codePage,
+                 format == ListFormat::M3u8 ? Unmarked::Utf8 : Unmarked::InCodePage, namesItem);
+    reading.faults = std::move(read.faults);
+    if (format != ListFormat::Pls) {
+        lines.assignLines(std::move(read.text));
+        return reading;
+    }
+    const std::optional<std::vector<std::string_view>> pls = plsLocations(read.text);
+    reading.isList = pls.has_value();
+    if (pls) {
+        lines.assign(std::vector<std::string>(pls->begin(), pls->end()));
+        reading.locations = true;
+    }
+    return reading;
 }
 
-void ReadLst(const std::string& path, StringList& lines, const CodePage& codePage) {
-    lines.assignLines(listFileText(readWholeFile(path), codePage));
+std::vector<ListFault> ReadM3u(const std::string& path, StringList& lines,
+                               const CodePage& codePage) {
+    return readListFile(path, ListFormat::M3u, lines, codePage).faults;
+}
+
+std::vector<ListFault> ReadLst(const std::string& path, StringList& lines,
+                               const CodePage& codePage) {
+    return readListFile(path, ListFormat::Lst, lines, codePage).faults;
 }

@@ -1,22 +1,34 @@
 #pragma once
 
+#include "list/ListFault.h"
 #include "platform/CodePage.h"
+#include "platform/PathSyntax.h"
 #include "platform/StringList.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// List files: one entry a line, each line ended by CR LF, either in the code page or as
-// UTF-16 little-endian after the mark FF FE. Lines are taken as they stand. Reading also
-// knows the marks of lists made elsewhere: FE FF for UTF-16 big-endian and EF BB BF for
-// UTF-8; a file without a mark is in the code page.
+// List files: one entry a line, each line ended by CR LF, in the code page, as UTF-16
+// little-endian after the mark FF FE, or (an .m3u8 list) in UTF-8. Lines are taken as they
+// stand. Reading also knows what lists made elsewhere hold (see ListText): the marks FE FF
+// and EF BB BF, Shift_JIS lists, and PLS and XSPF lists, whose locations are their lines.
+
+// The kinds of list file, by their extension: .m3u, .m3u8, .lst, .pls and .xspf, in any
+// case. Any other file is no list.
+enum class ListFormat { M3u, M3u8, Lst, Pls, Xspf };
+std::optional<ListFormat> listFormatOf(std::string_view path,
+                                       const PathSyntax& syntax = systemPathSyntax());
+
+// The forms that a list file is written in.
+enum class ListEncoding { CodePage, Utf16, Utf8 };
 
 // Why a line is left out of a list file: the form cannot hold it exactly. A line break
-// would make two lines of it; UTF-16 has no characters for bytes that are not those of the
-// code page.
-enum class LeftOut { LineBreak, NotUtf16 };
+// would make two lines of it; UTF-16 and UTF-8 have no characters for bytes that are not
+// those of the code page (UTF-8 is only converted to where the code page is another).
+enum class LeftOut { LineBreak, NotUtf16, NotUtf8 };
 
 struct LeftOutLine {
     std::size_t index;
@@ -27,25 +39,38 @@ struct LeftOutLine {
 // Writes `lines` in place of the file (see FileSaver), each followed by CR LF, leaving out
 // those that the form cannot hold exactly; gives those, in order. The lines are never
 // joined into one text: a large list is written in pieces.
-std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines, bool utf16,
+std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines,
+                                       ListEncoding encoding,
                                        const CodePage& codePage = systemCodePage());
 
 // Hands the bytes of the list file for `lines` to `write` in pieces, as WriteListFile
 // writes them, and gives the lines left out: a large list is never put together as one
 // text.
-std::vector<LeftOutLine> writeListPieces(const StringList& lines, bool utf16,
+std::vector<LeftOutLine> writeListPieces(const StringList& lines, ListEncoding encoding,
                                          const CodePage& codePage,
                                          const std::function<void(std::string_view)>& write);
 
-// Replace `lines` by the lines of an .m3u or .lst file. Only a regular file is read.
-void ReadM3u(const std::string& path, StringList& lines,
-             const CodePage& codePage = systemCodePage());
-void ReadLst(const std::string& path, StringList& lines,
-             const CodePage& codePage = systemCodePage());
+// What reading a list file did.
+struct ListReading {
+    // False for a .pls or .xspf file that is no such list: `lines` are left as they were.
+    bool isList = true;
+    // The lines are the locations of a PLS or XSPF list, which are never comments.
+    bool locations = false;
+    std::vector<ListFault> faults;
+};
 
-// The bytes of a list file for `text` in either form.
+// Replaces `lines` by the lines of the list file at `path` (for PLS and XSPF, by its
+// locations), as written: relative paths stay relative. Only a regular file is read; one
+// that cannot be read throws and leaves `lines` as they were. A line of a Shift_JIS list
+// whose own bytes name an existing item, from the list's folder, keeps those bytes.
+ListReading readListFile(const std::string& path, ListFormat format, StringList& lines,
+                         const CodePage& codePage = systemCodePage());
+
+// The same for an .m3u or .lst file.
+std::vector<ListFault> ReadM3u(const std::string& path, StringList& lines,
+                               const CodePage& codePage = systemCodePage());
+std::vector<ListFault> ReadLst(const std::string& path, StringList& lines,
+                               const CodePage& codePage = systemCodePage());
+
+// The bytes of a list file for `text` in the code page or as UTF-16.
 std::string listFileBytes(std::string_view text, bool utf16, const CodePage& codePage);
-
-// The text of a list file's bytes in the code page, without its mark; and its lines.
-std::string listFileText(std::string bytes, const CodePage& codePage);
-std::vector<std::string> listFileLines(std::string bytes, const CodePage& codePage);

@@ -1,5 +1,7 @@
 #include "list/ListLine.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 
 namespace {
@@ -26,6 +28,13 @@ bool startsWithUrlScheme(std::string_view line) {
     return length >= 2 && line.substr(length).starts_with("://");
 }
 
+bool startsWithFileScheme(std::string_view line) {
+    constexpr std::string_view scheme = "file:/";
+    return line.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), line.begin(),
+                      [](char a, char b) { return a == asciiLower(b); });
+}
+
 bool isWindowsAbsolute(std::string_view line) {
     const bool drive = line.size() >= 3 && isAsciiLetter(line[0]) && line[1] == ':' &&
                        (line[2] == '\\' || line[2] == '/');
@@ -40,6 +49,8 @@ ListLine listLineKind(std::string_view line, const PathSyntax& syntax) {
         return ListLine::Blank;
     if (line[first] == '#')
         return ListLine::Comment;
+    if (startsWithFileScheme(line))
+        return ListLine::FileUri;
     if (startsWithUrlScheme(line))
         return ListLine::Url;
     if (line[0] == syntax.separator() || isWindowsAbsolute(line))

@@ -10,7 +10,8 @@
 enum class ListLine {
     Blank,    // empty, or blanks and tabs alone
     Comment,  // "#" is its first character after blanks and tabs
-    Url,      // scheme://...
+    FileUri,  // file:/..., file:///..., file://host/...
+    Url,      // any other scheme://...
     Absolute, // a path from a root: "/..." here, and Windows' "C:\...", "C:/..." and
               // "\\server\..." anywhere, as lists made on Windows hold them
     Relative, // any other path

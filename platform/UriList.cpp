@@ -14,19 +14,9 @@ int hexValue(char c) {
     return -1;
 }
 
-std::string percentDecoded(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            bytes += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            bytes += text[i];
-        }
-    }
-    return bytes;
+bool isEscapeAt(std::string_view text, std::size_t pos) {
+    return text[pos] == '%' && pos + 2 < text.size() && hexValue(text[pos + 1]) >= 0 &&
+           hexValue(text[pos + 2]) >= 0;
 }
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -36,23 +26,56 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 } // namespace
 
+std::string percentDecoded(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isEscapeAt(text, i)) {
+            bytes += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
+
+bool holdsPercentEscape(std::string_view text) {
+    for (std::size_t pos = text.find('%'); pos != std::string_view::npos;
+         pos = text.find('%', pos + 1)) {
+        if (isEscapeAt(text, pos))
+            return true;
+    }
+    return false;
+}
+
+std::optional<std::string> fileUriPath(std::string_view uri) {
+    if (!startsWithIgnoringCase(uri, "file:"))
+        return std::nullopt;
+    uri.remove_prefix(5);
+    if (uri.starts_with("//")) {
+        uri.remove_prefix(2);
+        const std::size_t slash = uri.find('/');
+        const std::string_view host = uri.substr(0, slash);
+        if (slash == std::string_view::npos || (!host.empty() && host != "localhost"))
+            return std::nullopt;
+        uri.remove_prefix(slash);
+    }
+    if (!uri.starts_with('/'))
+        return std::nullopt;
+    std::string path = percentDecoded(uri);
+    if (path.find('\0') != std::string::npos)
+        return std::nullopt;
+    return path;
+}
+
 std::vector<std::string> localPathsFromUriList(std::string_view uriList) {
     std::vector<std::string> paths;
     for (const std::string& line : textToLines(uriList)) {
-        std::string_view uri = line;
-        if (uri.empty() || uri[0] == '#' || !startsWithIgnoringCase(uri, "file:"))
+        if (line.starts_with('#'))
             continue;
-        uri.remove_prefix(5);
-        if (uri.starts_with("//")) {
-            uri.remove_prefix(2);
-            const std::size_t slash = uri.find('/');
-            const std::string_view host = uri.substr(0, slash);
-            if (slash == std::string_view::npos || (!host.empty() && host != "localhost"))
-                continue;
-            uri.remove_prefix(slash);
-        }
-        if (uri.starts_with('/'))
-            paths.push_back(percentDecoded(uri));
+        if (std::optional<std::string> path = fileUriPath(line))
+            paths.push_back(std::move(*path));
     }
     return paths;
 }

@@ -387,6 +387,35 @@ TEST_F(TForm1Test, AnUnreadableListFileIsReportedAfterTheListIsBroughtUpToDate) 
     EXPECT_GT(ui().FIListBox1->horizontalExtent(), 0);
 }
 
+TEST_F(TForm1Test, WhatListFilesCouldNotGiveIsToldInOneMessageAfterTheDrop) {
+    const std::string zero = temp.write("zero.m3u", "a.mp3\r\nb.mp3\r\n\0c.mp3\r\n"s);
+    const std::string damaged = temp.write("damaged.m3u", "\xFF\xFE"
+                                                          "d\0\n\0\x00\xD8"
+                                                          "e\0"s);
+    const std::string after = temp.write("after.wav");
+    std::vector<MessageRequest> shown;
+    QString labelWhenShown;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        shown.push_back(request);
+        labelWhenShown = ui().Label1->text();
+        return 0;
+    });
+    drop({zero, damaged, after});
+    EXPECT_EQ(entries(),
+              (std::vector<std::string>{temp / "a.mp3", temp / "b.mp3", temp / "d", after}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(labelWhenShown, "リスト 4");
+    EXPECT_EQ(shown[0].title, "Kandrel");
+    EXPECT_EQ(shown[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(shown[0].text,
+              "次のリストファイルは一部を読めませんでした。読めた項目は加えました。\n"
+              "\nzero.m3u: 3 行目にゼロのバイトがあり、そこから後は読んでいません"
+              "\ndamaged.m3u: 2 行目は壊れた UTF-16 なので加えていません: ?e");
+    // A sound list afterwards tells nothing.
+    drop({temp.write("sound.m3u", "f.mp3\r\n")});
+    EXPECT_EQ(shown.size(), 1u);
+}
+
 TEST_F(TForm1Test, TheHorizontalExtentFitsTheWidestName) {
     const std::string longest = temp.write("a-rather-long-name.mp3");
     ASSERT_TRUE(drop({temp.write("short.mp3"), longest}));
@@ -759,6 +788,25 @@ TEST_F(TForm1CommandTest, EntriesThatTheFormCannotHoldAreLeftOutAndNamedAfterThe
     EXPECT_TRUE(questions[1].text.endsWith("\n/\u240D19（改行を含む名前）\n..."))
         << questions[1].text.toStdString();
     EXPECT_EQ(readBytes(list), "\xFF\xFE"s);
+}
+
+TEST_F(TForm1CommandTest, TheUtf8TypeSavesAnM3u8ListThatReadsBack) {
+    const std::vector<std::string> list = {"/音楽/曲.mp3", "#EXTINF:1,x", "/b.wav"};
+    fill(list);
+    // An .m3u8 list is UTF-8, UNICODE or not.
+    QTest::mouseClick(ui().CheckBox3, Qt::LeftButton, {}, QPoint(5, 8));
+    SaveDialog::setStandIn([&](SaveDialog& dialog) {
+        EXPECT_EQ(dialog.Filter, "mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|"
+                                 "*.m3u8|全てのファイル（*.*）|*.*");
+        dialog.FilterIndex = 2;
+        return std::optional(temp / "Party");
+    });
+    click(ui().BitBtn6);
+    EXPECT_EQ(form->editor().FListPath, temp / "Party.m3u8");
+    EXPECT_EQ(readBytes(temp / "Party.m3u8"), "/音楽/曲.mp3\r\n#EXTINF:1,x\r\n/b.wav\r\n");
+    click(ui().BitBtn5);
+    drop({temp / "Party.m3u8"});
+    EXPECT_EQ(entries(), list);
 }
 
 TEST_F(TForm1CommandTest, AFileThatCannotBeCreatedIsReportedAndForgetsNothing) {
@@ -1183,8 +1231,10 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
         EXPECT_EQ(QString::fromStdString(form.FolderDialog1->Caption()),
                   pick({"転送先を選択してください", "Choose the folder to copy to"}));
         EXPECT_EQ(QString::fromStdString(form.SaveDialog1.Filter),
-                  pick({"mp3リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*",
-                        "M3U play lists (*.m3u)|*.m3u|All files (*.*)|*.*"}));
+                  pick({"mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|"
+                        "全てのファイル（*.*）|*.*",
+                        "M3U play lists (*.m3u)|*.m3u|UTF-8 play lists (*.m3u8)|*.m3u8|"
+                        "All files (*.*)|*.*"}));
 
         // The texts of the list, the commands and their errors.
         std::vector<MessageRequest> boxes;
@@ -1198,6 +1248,7 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
         EXPECT_EQ(ui.masklist->toolTip(), pick({"リストする拡張子を制限できます。",
                                                 "Limits the extensions that are listed."}));
         Application::runHandler([&] { form.WMDropFiles({gone}); });
+        form.WMDropFiles({temp.write("zero.m3u", "a\r\n\0b"s)});
         QTest::mouseClick(ui.Button5, Qt::LeftButton);
         EXPECT_EQ(ui.Button5->text(), pick({" 指定順 ", " As given"}));
         // An existing file, then a cancel: declining to replace it opens the dialog again.
@@ -1207,13 +1258,19 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
         form.Button4Click();
         SaveDialog::setStandIn(nullptr);
         MessageBoxes::setStandIn(nullptr);
-        ASSERT_EQ(boxes.size(), 2u);
+        ASSERT_EQ(boxes.size(), 3u);
         EXPECT_EQ(boxes[0].text.toStdString(), english ? "Cannot open file " + gone + "."
                                                        : "ファイル " + gone + " は開けません.");
-        EXPECT_EQ(boxes[1].title, pick({"確認", "Confirm"}));
-        EXPECT_EQ(boxes[1].text, pick({"同名のファイルが存在します。\n上書きしますか？",
+        EXPECT_EQ(boxes[1].text,
+                  pick({"次のリストファイルは一部を読めませんでした。読めた項目は加えました。\n"
+                        "\nzero.m3u: 2 行目にゼロのバイトがあり、そこから後は読んでいません",
+                        "Parts of these list files could not be read; what could be read was "
+                        "added.\n\nzero.m3u: line 2 holds a zero byte; the rest of the file was "
+                        "not read"}));
+        EXPECT_EQ(boxes[2].title, pick({"確認", "Confirm"}));
+        EXPECT_EQ(boxes[2].text, pick({"同名のファイルが存在します。\n上書きしますか？",
                                        "A file of this name exists.\nReplace it?"}));
-        EXPECT_EQ(boxes[1].buttons,
+        EXPECT_EQ(boxes[2].buttons,
                   QStringList({pick({"はい(&Y)", "&Yes"}), pick({"いいえ(&N)", "&No"})}));
     });
 }

@@ -21,6 +21,8 @@ extern char** environ;
 
 namespace {
 
+using namespace std::string_literals;
+
 struct Outcome {
     int status = 0;
     std::string out;
@@ -154,6 +156,16 @@ void makeFixture(const TempFolder& t) {
     t.write("names/\xB5-law.wav");                 // Latin-1
     t.write("copies.m3u", "#EXTM3U\r\n#EXTINF:215,AC/DC - Live\r\n" + t / "tree/b.wav\r\n" +
                               t / "gone.mp3\r\n" + t / "tree/sub\r\n" + t / "tree/b.wav\r\n");
+    // Lists of other programs: file URIs and escaped names, PLS.
+    t.write("uris.m3u8",
+            "#EXTM3U\n#EXTINF:1,B\nfile://" + t / "tree/b.wav\n" + "tree/sub/%FF.mid\n");
+    t.write("list.pls", "[playlist]\nFile2=tree/A.MP3\nFile1=tree/b.wav\nNumberOfEntries=2\n");
+    // A zero byte, lines that are no UTF-16.
+    t.write("zero.m3u", "a.mp3\r\n\0b.mp3\r\n"s);
+    t.write("damaged.m3u", "\xFF\xFE"
+                           "a\0\n\0\x00\xD8"
+                           "b\0\n\0"
+                           "c\0d"s);
 }
 
 std::vector<Scenario> scenarios(const TempFolder& t) {
@@ -206,6 +218,28 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
           lineBreakLeftOut + "kandrel-cli: " + odd + "/\\xFF.mid: " + out +
               " には書き込みませんでした: UTF-8 ではないので UTF-16 では表せません\n"},
          {{out, utf16(odd + "/b.wav\r\n")}}},
+        {"copies the files of a player's list",
+         {"--copy-to=" + t / "to", t / "uris.m3u8"},
+         {0, "", "kandrel-cli: 2 個をコピー、0 個は既にあり、0 個は失敗しました\n"},
+         {{t / "to/b.wav", "wave"}, {t / "to/\xFF.mid", "midi"}}},
+        {"reads a PLS list in the order of its numbers",
+         {t / "list.pls"},
+         {0, tree + "/b.wav\n" + tree + "/A.MP3\n", ""}},
+        {"names the rest of a list after a zero byte as unread, and fails",
+         {t / "zero.m3u", tree + "/b.wav"},
+         {1, t / "a.mp3\n" + tree + "/b.wav\n",
+          "kandrel-cli: " + t / "zero.m3u" +
+              ": 2 行目にゼロのバイトがあり、そこから後は読んでいません\n"}},
+        {"leaves out and names lines that are no UTF-16, and fails",
+         {t / "damaged.m3u", "-o", out},
+         {1, "",
+          "kandrel-cli: " + t / "damaged.m3u" +
+              ": 2 行目は壊れた UTF-16 なので加えていません: ?b\n" + "kandrel-cli: " +
+              t / "damaged.m3u" + ": 3 行目は壊れた UTF-16 なので加えていません: c?\n"},
+         {{out, t / "a\r\n"}}},
+        {"an .m3u8 list is UTF-8",
+         {"--utf16", "-o", t / "out.m3u8", tree},
+         {2, "", usageError(t / "out.m3u8" + " は UTF-8 のリストなので --utf16 は使えません")}},
         {"names only, printed and written",
          {"--names-only", "--filter=sound", tree, "-o", "-"},
          {0, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n", ""}},

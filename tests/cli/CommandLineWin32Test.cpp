@@ -188,4 +188,44 @@ TEST_F(CommandLineWin32Test, TheProgramWalksWritesAndCopiesEndToEnd) {
                   "\r\n");
 }
 
+// `cp932Path` as a player writes it in a list: a file URI of its UTF-8.
+std::string fileUri(const std::string& cp932Path) {
+    std::string uri = "file:///";
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    for (const char c : CodePage::utf8().fromUtf16(CodePage::cp932().toUtf16(cp932Path))) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\')
+            uri += '/';
+        else if (byte >= 0x80 || c == ' ' || c == '%')
+            uri += {'%', digits[byte >> 4], digits[byte & 0xF]};
+        else
+            uri += c;
+    }
+    return uri;
+}
+
+TEST_F(CommandLineWin32Test, ListsOfOtherProgramsInCp932) {
+    // An .m3u8 list is UTF-8 whatever the code page, and reads back the same.
+    const std::string m3u8 = temp / (so + ".m3u8");
+    EXPECT_EQ(run({"--filter=sound", tree, "-o", m3u8}).status, 0);
+    const std::string cp932Bytes = lines(soundEntries(), "\r\n");
+    EXPECT_EQ(readBytes(m3u8), CodePage::utf8().fromUtf16(CodePage::cp932().toUtf16(cp932Bytes)));
+    EXPECT_EQ(run({m3u8}).out, lines(soundEntries(), "\n"));
+
+    // File URIs name the files in the code page.
+    const std::string uris =
+        temp.write("uris.m3u8", "#EXTM3U\r\n" + fileUri(soundEntries()[1]) + "\r\n");
+    const Outcome fromUris = run({uris});
+    EXPECT_EQ(fromUris.status, 0) << fromUris.err;
+    EXPECT_EQ(fromUris.out, "#EXTM3U\n" + soundEntries()[1] + "\n");
+
+    // No XML parser here: an XSPF list is refused, and the rest is read.
+    const std::string xspf = temp.write("list.xspf", "<playlist/>");
+    const Outcome refused = run({xspf, tree + "\\" + so + ".mp3"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, soundEntries()[1] + "\n");
+    EXPECT_EQ(refused.err, "kandrel-cli: " + xspf + ": " +
+                               userText("このビルドは XSPF のリストを読めません") + "\n");
+}
+
 } // namespace

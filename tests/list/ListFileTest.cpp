@@ -1,8 +1,12 @@
 #include "list/ListFile.h"
 
+#include "list/ListFault.h"
+#include "list/PlsFile.h"
+#include "list/XspfFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileErrors.h"
 #include "platform/Text.h"
+#include "support/ListFaultPrinter.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +22,8 @@ std::vector<LeftOutLine> writeLines(const std::string& path, const Lines& lines,
                                     const CodePage& codePage = utf8) {
     StringList list(codePage);
     list.assign(lines);
-    return WriteListFile(path, list, utf16, codePage);
+    return WriteListFile(path, list, utf16 ? ListEncoding::Utf16 : ListEncoding::CodePage,
+                         codePage);
 }
 
 TEST(ListFileTest, WritesBothForms) {
@@ -81,16 +86,23 @@ TEST(ListFileTest, LinesThatTheFormCannotHoldAreLeftOut) {
 }
 
 TEST(ListFileTest, ReadsListFilesInAnyFormByTheirMark) {
+    using Faults = std::vector<ListFault>;
+    using Kind = ListFault::Kind;
     struct Case {
         std::string bytes;
         Lines lines;
+        Faults faults = {};
     };
     const Case cases[] = {
         {"C:\\a.mp3\r\nb.wav\r\n", {"C:\\a.mp3", "b.wav"}},
         {"#EXTM3U\nrelative/a.mp3", {"#EXTM3U", "relative/a.mp3"}},
         {"a\r\rb", {"a", "", "b"}},
         {"a\n\rb\n", {"a", "", "b"}},
-        {"a\r\nb\0c\r\n"s, {"a", "b"}},
+        // A zero byte ends the text, and the rest is named as unread...
+        {"a\r\nb\0c\r\n"s, {"a", "b"}, {{Kind::ZeroByte, 2, ""}}},
+        {"a\r\n\0c"s, {"a"}, {{Kind::ZeroByte, 2, ""}}},
+        // ...unless there is nothing but zeros after it.
+        {"a\r\n\0\0"s, {"a"}},
         {"", {}},
         {"\xFF", {"\xFF"}},
         {"\xFF\xFE"
@@ -98,24 +110,39 @@ TEST(ListFileTest, ReadsListFilesInAnyFormByTheirMark) {
          {"a", "曲"}},
         {"\xFF\xFE"
          "a\0\0\0b\0"s,
-         {"a"}}, // a zero unit ends the text
+         {"a"},
+         {{Kind::ZeroByte, 1, ""}}}, // a zero unit ends the text
         {"\xFF\xFE"
-         "a\0b"s,
-         {"ab"}}, // an odd last byte pairs with a zero
+         "a\0\n\0\0\0\0\0"s,
+         {"a"}},
+        // A line that is no UTF-16 is left out rather than read as another name: an odd
+        // last byte, a lone surrogate.
+        {"\xFF\xFE"
+         "a\0\n\0b\0c"s,
+         {"a"},
+         {{Kind::DamagedLine, 2, "b?"}}},
+        {"\xFF\xFE"
+         "a\0\r\0\n\0c"s,
+         {"a"},
+         {{Kind::DamagedLine, 2, "?"}}},
         {"\xFF\xFE", {}},
         {"\xFF\xFE"
          "\x00\xD8"
-         "a\0"s,
-         {"?a"}}, // a lone surrogate
+         "a\0\n\0b\0\n\0\x00\xDC\r\0"
+         "\x3C\xD8\xB5\xDF"s,
+         {"b", "🎵"},
+         {{Kind::DamagedLine, 1, "?a"}, {Kind::DamagedLine, 3, "?"}}},
         {"\xFE\xFF"
          "\0a\0\r\x66\xF2"s,
          {"a", "曲"}}, // big-endian
         {"\xFE\xFF"
          "\0a\0\0\0b"s,
-         {"a"}},
+         {"a"},
+         {{Kind::ZeroByte, 1, ""}}},
         {"\xFE\xFF"
          "\0a\0"s,
-         {"a"}}, // an odd last byte pairs with a zero: a zero unit
+         {},
+         {{Kind::DamagedLine, 1, "a?"}}},
         {"\xEF\xBB\xBF"
          "/曲.mp3\r\n/b.wav"s,
          {"/曲.mp3", "/b.wav"}}, // the UTF-8 mark is no part of the first entry
@@ -131,7 +158,8 @@ TEST(ListFileTest, ReadsListFilesInAnyFormByTheirMark) {
         for (const auto read : {ReadM3u, ReadLst}) {
             StringList lines;
             lines.append("old");
-            read(temp.write("in.list", c.bytes), lines, utf8);
+            EXPECT_EQ(read(temp.write("in.list", c.bytes), lines, utf8), c.faults)
+                << testing::PrintToString(c.bytes);
             EXPECT_EQ(lines.lines(), c.lines) << testing::PrintToString(c.bytes);
         }
     }
@@ -176,6 +204,110 @@ TEST(ListFileTest, LinesAreWrittenAsTheirJoinedText) {
                 << lines.size() << " lines, utf16 " << utf16;
         }
     }
+}
+
+TEST(ListFileTest, ListsAreKnownByTheirExtension) {
+    const PathSyntax posix = PathSyntax::posix(utf8);
+    struct Case {
+        std::string_view path;
+        std::optional<ListFormat> format;
+    };
+    const Case cases[] = {
+        {"/l/a.m3u", ListFormat::M3u},   {"/l/a.M3U8", ListFormat::M3u8},
+        {"/l/a.lst", ListFormat::Lst},   {"/l/a.Pls", ListFormat::Pls},
+        {"/l/a.xspf", ListFormat::Xspf}, {"/l/a.m3u.bak", std::nullopt},
+        {"/l/a.asx", std::nullopt},      {"/l.m3u/a", std::nullopt},
+        {"/l/m3u8", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listFormatOf(c.path, posix), c.format) << c.path;
+}
+
+TEST(ListFileTest, PlsListsGiveTheirFilesInTheOrderOfTheirNumbers) {
+    using Locations = std::vector<std::string_view>;
+    struct Case {
+        std::string_view text;
+        std::optional<Locations> locations;
+    };
+    const Case cases[] = {
+        {"[playlist]\r\nFile2=b.mp3\r\nTitle2=B\r\nfile1=a.mp3\r\nFILE10=j.mp3\r\n"
+         "File09=i.mp3\r\nNumberOfEntries=4\r\nVersion=2\r\n",
+         Locations{"a.mp3", "b.mp3", "i.mp3", "j.mp3"}},
+        // Blanks around "=" are layout; an empty value and other sections give nothing.
+        {"\n [Playlist] \nFile1 = a b.mp3\nFile2=\n[other]\nFile3=c.mp3\n", Locations{"a b.mp3"}},
+        {"[playlist]\n", Locations{}},
+        {"File1=a.mp3\n[playlist]\nFile2=b.mp3\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plsLocations(c.text), c.locations) << c.text;
+}
+
+#ifdef _WIN32
+TEST(ListFileTest, XspfListsAreRefusedWithoutAnXmlParser) {
+    const std::optional<XspfList> list = xspfLocations("<playlist/>");
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->locations.empty());
+    EXPECT_EQ(list->faults, (std::vector<ListFault>{{ListFault::Kind::NoXmlParser, 0, ""}}));
+}
+#else
+TEST(ListFileTest, XspfListsGiveTheFirstLocationOfEachTrack) {
+    using Faults = std::vector<ListFault>;
+    struct Case {
+        std::string document;
+        Lines locations;
+        Faults faults = {};
+    };
+    const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n";
+    const Case cases[] = {
+        {start + "<title>t.mp3</title><trackList>\n"
+                 "<track><location>\n  a&amp;b.mp3 </location><title>x.mp3</title></track>\n"
+                 "<track><location>b.mp3</location><location>alt.mp3</location></track>\n"
+                 "<track><title>no location</title></track>\n"
+                 "<track><location></location><location>c.mp3</location></track>\n"
+                 "</trackList></playlist>",
+         {"a&b.mp3", "b.mp3", "c.mp3"}},
+        {"<x:playlist xmlns:x=\"http://xspf.org/ns/0/\"><x:trackList><x:track>"
+         "<x:location>file:///m/a.mp3</x:location></x:track></x:trackList></x:playlist>",
+         {"file:///m/a.mp3"}},
+        // In UTF-16, as its declaration says.
+        {"\xFF\xFE" + utf16ToLittleEndian(u"<playlist><trackList><track><location>曲.mp3"
+                                          u"</location></track></trackList></playlist>"),
+         {"曲.mp3"}},
+        // What comes before the document breaks is read.
+        {start + "<trackList>\n<track><location>a.mp3</location></track>\n"
+                 "<track><location>b&.mp3</location></track>\n"
+                 "<track><location>c.mp3</location></track></trackList></playlist>",
+         {"a.mp3"},
+         {{ListFault::Kind::NotXml, 5, ""}}},
+        {start + "<trackList><track><location>a.mp3</location></track>\n\0\n"s,
+         {"a.mp3"},
+         {{ListFault::Kind::NotXml, 4, ""}}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<XspfList> list = xspfLocations(c.document);
+        ASSERT_TRUE(list) << c.document;
+        EXPECT_EQ(list->locations, c.locations) << c.document;
+        EXPECT_EQ(list->faults, c.faults) << c.document;
+    }
+    // Not a playlist, or not XML: no XSPF list.
+    for (const std::string_view other : {"<html><playlist/></html>", "[playlist]\nFile1=a", ""})
+        EXPECT_FALSE(xspfLocations(other)) << other;
+}
+#endif
+
+TEST(ListFileTest, AnM3u8ListIsUtf8WhateverTheCodePage) {
+    TempFolder temp;
+    const CodePage cp932 = CodePage::cp932();
+    StringList lines(cp932);
+    lines.assign({"C:\\\x8B\xC8.mp3", "\x8B", "#EXTINF:1,\x83\x5C"});
+    EXPECT_EQ(WriteListFile(temp / "out.m3u8", lines, ListEncoding::Utf8, cp932),
+              (std::vector<LeftOutLine>{{1, LeftOut::NotUtf8}}));
+    EXPECT_EQ(readBytes(temp / "out.m3u8"), "C:\\\xE6\x9B\xB2.mp3\r\n#EXTINF:1,\xE3\x82\xBD\r\n");
+    StringList read(cp932);
+    readListFile(temp / "out.m3u8", ListFormat::M3u8, read, cp932);
+    EXPECT_EQ(read.lines(), (Lines{"C:\\\x8B\xC8.mp3", "#EXTINF:1,\x83\x5C"}));
 }
 
 TEST(ListFileTest, AFileThatCannotBeReadKeepsTheOldLines) {

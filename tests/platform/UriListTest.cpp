@@ -1,5 +1,7 @@
 #include "platform/UriList.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +24,32 @@ TEST(UriListTest, LocalPathsAsBytesInOrder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(localPathsFromUriList(c.uriList), c.paths) << c.uriList;
+}
+
+TEST(UriListTest, OneFileUriAndItsEscapes) {
+    struct Case {
+        std::string_view uri;
+        std::optional<std::string> path;
+    };
+    const Case cases[] = {
+        {"file:///music/a%2Cb.opus", "/music/a,b.opus"},
+        {"file://localhost/music/100%25.ogg", "/music/100%.ogg"},
+        {"file:/music/x.mp3", "/music/x.mp3"},
+        {"File:///music/caf%E9.wav", "/music/caf\xE9.wav"},
+        {"file://other/music/x.mp3", std::nullopt},
+        {"file://localhost", std::nullopt},
+        {"file:music/x.mp3", std::nullopt},
+        {"http://host/x.mp3", std::nullopt},
+        // A zero byte would cut the path short where the file system reads it.
+        {"file:///music/a%00.mp3", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fileUriPath(c.uri), c.path) << c.uri;
+
+    EXPECT_TRUE(holdsPercentEscape("with%20space.flac"));
+    EXPECT_FALSE(holdsPercentEscape("100%.ogg"));
+    EXPECT_FALSE(holdsPercentEscape("a%2"));
+    EXPECT_EQ(percentDecoded("%23start%2ewav%"), "#start.wav%");
 }
 
 } // namespace

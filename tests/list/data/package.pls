@@ -1,0 +1,3 @@
+CREATE OR REPLACE PACKAGE player AS
+  [playlist] PROCEDURE play;
+END player;

@@ -1,0 +1,9 @@
+[playlist]
+File2=..\music\sub\•\Ž¦.mp3
+Title2=•\Ž¦
+Length2=100
+File1=..\music\“ú–{Œê‚Ì‹È.mp3
+Title1=–é–¾‚¯
+Length1=180
+NumberOfEntries=2
+Version=2
