@@ -280,7 +280,8 @@ TEST(FileSaverTest, ASignalDuringASaveLeavesTheOldFileAndNothingElse) {
             EXPECT_EQ(readBytes(file), "old") << at;
             EXPECT_EQ(namesIn(temp.path()), std::vector<std::string>{"list.m3u"}) << at;
             if (!unnamedFiles) {
-                EXPECT_EQ(run.calls.back(), "unlinkat") << at << ": removed by the signal's handler";
+                EXPECT_EQ(run.calls.back(), "unlinkat")
+                    << at << ": removed by the signal's handler";
             }
         }
     }
