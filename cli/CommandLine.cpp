@@ -245,6 +245,101 @@ bool copyListed(const StringList& entries, const std::string& folder, bool showP
     return report.failures.empty() && !report.folderLost;
 }
 
+// A failure that ends the run with exit status 1, after its message.
+struct Failure {
+    std::string message;
+};
+
+// The usage error's message and where to read more: the run ends with exit status 2.
+void reportUsageError(const UsageError& error, std::ostream& err) {
+    err << program << ": " << error.message << '\n'
+        << userText("詳しくは 'kandrel-cli --help' を実行してください。\n");
+}
+
+// --help or --version: the one answer of the run.
+void printAbout(const Options& options, std::ostream& out) {
+    if (options.help)
+        out << usage() << help();
+    else
+        out << program << " (Kandrel) " << kandrelVersion << '\n'
+            << userText(kandrelDescription) << '\n';
+}
+
+// Checked before anything is read, so that a mistyped folder costs nothing.
+void checkCopyFolder(const std::string& folder) {
+    if (isFolder(folder))
+        return;
+    throw Failure{pathExists(folder) ? userText("%1: フォルダではありません", {folder})
+                                     : userText("%1: そのようなフォルダはありません", {folder})};
+}
+
+// The paths as full paths, each of which must exist.
+std::vector<std::string> absolutePaths(const std::vector<std::string>& given) {
+    const std::string here = currentFolder();
+    std::vector<std::string> paths;
+    for (const std::string& path : given) {
+        if (here.empty() && !isAbsolutePath(path))
+            throw Failure{
+                userText("%1 を絶対パスにできません: カレントフォルダが見つかりません", {path})};
+        paths.push_back(absolutePath(path, here));
+        if (!pathExists(paths.back()))
+            throw Failure{userText("%1: そのようなファイルやフォルダはありません", {path})};
+    }
+    return paths;
+}
+
+// Takes the paths in as a drop would. Gives whether a folder or a list file could be read
+// only in part: as find does, each is named, the rest of the list is taken in, and the exit
+// status tells that something was left out.
+bool buildList(ListEditor& editor, const std::string& mask, const std::vector<std::string>& paths,
+               std::ostream& err) {
+    bool faultReported = false;
+    editor.setUnreadableFolderReport([&](const std::string& folder, int osError) {
+        err << program << ": " << folder << ": " << osErrorText(osError) << '\n';
+        faultReported = true;
+    });
+    editor.setListFaultReport([&](const std::string& list, const ListFault& fault) {
+        ListFault shown = fault;
+        shown.text = oneLine(fault.text);
+        err << program << ": " << list << ": " << listFaultText(shown) << '\n';
+        faultReported = true;
+    });
+    editor.SetMask(mask);
+    editor.AddDropped(paths);
+    return faultReported;
+}
+
+// Writes the list to the output file or to standard output (the list file's bytes for
+// "-o -", else one entry a line unless it is only copied). Gives whether entries were left
+// out of the list file, each of which is named.
+bool writeList(ListEditor& editor, const StringList& entries, const Options& options,
+               std::ostream& out, std::ostream& err) {
+    bool entriesLeftOut = false;
+    if (options.output == "-")
+        passBytesUnchanged(StandardStream::Output);
+    if (options.output) {
+        const auto leftOut =
+            *options.output == "-"
+                ? editor.WriteList(
+                      [&out](std::string_view piece) {
+                          out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                      },
+                      options.namesOnly, options.utf16)
+                : editor.SaveList(*options.output, options.namesOnly, options.utf16);
+        for (const ListEditor::LeftOutEntry& entry : leftOut)
+            err << program << ": "
+                << userText("%1: %2 には書き込みませんでした: %3",
+                            {oneLine(entry.entry), *options.output, leftOutCause(entry.reason)})
+                << '\n';
+        entriesLeftOut = !leftOut.empty();
+    } else if (!options.copyTo) {
+        writeEntries(options.namesOnly ? namesOnly(entries) : entries, out);
+    }
+    if (!out.flush())
+        throw Failure{userText("リストを標準出力に書き込めませんでした")};
+    return entriesLeftOut;
+}
+
 } // namespace
 
 int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -253,99 +348,32 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     try {
         options = parseOptions(arguments);
     } catch (const UsageError& error) {
-        err << program << ": " << error.message << '\n'
-            << userText("詳しくは 'kandrel-cli --help' を実行してください。\n");
+        reportUsageError(error, err);
         return 2;
     }
-    if (options.help) {
-        out << usage() << help();
+    if (options.help || options.version) {
+        printAbout(options, out);
         return 0;
     }
-    if (options.version) {
-        out << program << " (Kandrel) " << kandrelVersion << '\n'
-            << userText(kandrelDescription) << '\n';
-        return 0;
-    }
-    // Before anything is read, so that a mistyped folder costs nothing.
-    if (options.copyTo && !isFolder(*options.copyTo)) {
-        err << program << ": "
-            << (pathExists(*options.copyTo)
-                    ? userText("%1: フォルダではありません", {*options.copyTo})
-                    : userText("%1: そのようなフォルダはありません", {*options.copyTo}))
-            << '\n';
-        return 1;
-    }
-
-    const std::string here = currentFolder();
-    std::vector<std::string> paths;
-    for (const std::string& path : options.paths) {
-        if (here.empty() && !isAbsolutePath(path)) {
-            err << program << ": "
-                << userText("%1 を絶対パスにできません: カレントフォルダが見つかりません", {path})
-                << '\n';
-            return 1;
-        }
-        paths.push_back(absolutePath(path, here));
-        if (!pathExists(paths.back())) {
-            err << program << ": "
-                << userText("%1: そのようなファイルやフォルダはありません", {path}) << '\n';
-            return 1;
-        }
-    }
-
     PlainEntryList entries;
     entries.items().setSorted(options.sort);
     ListEditor editor(entries);
-    // As find does: each folder that cannot be read is named, the rest of the list is
-    // written, and the exit status tells that something was left out.
-    bool folderUnread = false;
-    editor.setUnreadableFolderReport([&](const std::string& folder, int osError) {
-        err << program << ": " << folder << ": " << osErrorText(osError) << '\n';
-        folderUnread = true;
-    });
-    // The sound lines of a damaged list are taken in, and each fault is named.
-    bool listFaulty = false;
-    editor.setListFaultReport([&](const std::string& list, const ListFault& fault) {
-        ListFault shown = fault;
-        shown.text = oneLine(fault.text);
-        err << program << ": " << list << ": " << listFaultText(shown) << '\n';
-        listFaulty = true;
-    });
-    bool entriesLeftOut = false;
+    bool faultReported = false;
     try {
-        editor.SetMask(options.mask);
-        editor.AddDropped(paths);
-        if (options.output == "-")
-            passBytesUnchanged(StandardStream::Output);
-        if (options.output) {
-            const auto leftOut =
-                *options.output == "-"
-                    ? editor.WriteList(
-                          [&out](std::string_view piece) {
-                              out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-                          },
-                          options.namesOnly, options.utf16)
-                    : editor.SaveList(*options.output, options.namesOnly, options.utf16);
-            for (const ListEditor::LeftOutEntry& entry : leftOut)
-                err << program << ": "
-                    << userText("%1: %2 には書き込みませんでした: %3",
-                                {oneLine(entry.entry), *options.output, leftOutCause(entry.reason)})
-                    << '\n';
-            entriesLeftOut = !leftOut.empty();
-        } else if (!options.copyTo) {
-            writeEntries(options.namesOnly ? namesOnly(entries.items()) : entries.items(), out);
-        }
+        if (options.copyTo)
+            checkCopyFolder(*options.copyTo);
+        faultReported = buildList(editor, options.mask, absolutePaths(options.paths), err);
+        faultReported |= writeList(editor, entries.items(), options, out, err);
+    } catch (const Failure& failure) {
+        err << program << ": " << failure.message << '\n';
+        return 1;
     } catch (const EStreamError& error) {
         err << program << ": " << error.what() << '\n';
-        return 1;
-    }
-    if (!out.flush()) {
-        err << program << ": " << userText("リストを標準出力に書き込めませんでした") << '\n';
         return 1;
     }
     // Files already there are no failures: a second run into the same folder that finds
     // everything there is a success.
     const bool copied =
         !options.copyTo || copyListed(entries.items(), *options.copyTo, showProgress, err);
-    return copied && !folderUnread && !listFaulty && !entriesLeftOut ? 0 : 1;
+    return copied && !faultReported ? 0 : 1;
 }
