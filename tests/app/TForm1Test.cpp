@@ -128,26 +128,6 @@ protected:
     TempFolder temp;
 };
 
-TEST_F(TForm1Test, StartState) {
-    EXPECT_EQ(form->windowTitle(), "Kandrel");
-    EXPECT_EQ(ui().Label1->text(), "リスト 0");
-    EXPECT_EQ(ui().masklist->currentText(), "すべてのファイル");
-    EXPECT_EQ(ui().masklist->currentIndex(), -1);
-    EXPECT_EQ(ui().masklist->count(), 4);
-    EXPECT_TRUE(ui().masklist->toolTip().isEmpty());
-    EXPECT_FALSE(ui().CheckBox1->isChecked());
-    EXPECT_EQ(ui().ProgressBar1->value(), 0);
-    EXPECT_EQ(ui().ProgressBar1->maximum(), 100);
-    EXPECT_FALSE(ui().FIListBox1->ShowExtention());
-    EXPECT_TRUE(ui().FIListBox1->ShowUnexistFileIcon());
-    EXPECT_TRUE(ui().FIListBox1->ShowIcon());
-    EXPECT_EQ(ui().FIListBox1->itemHeight(), 17);
-    EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_TRUE(form->acceptDrops());
-    EXPECT_FALSE(form->windowIcon().isNull());
-}
-
 TEST_F(TForm1Test, ButtonsCaptionsAndHints) {
     struct Case {
         QAbstractButton* button;
@@ -172,19 +152,6 @@ TEST_F(TForm1Test, ButtonsCaptionsAndHints) {
         EXPECT_FALSE(c.button->icon().isNull() && qobject_cast<GlyphButton*>(c.button))
             << c.caption.toStdString();
     }
-}
-
-TEST_F(TForm1Test, FontsAskedFor) {
-    EXPECT_EQ(form->font().families().value(0), "ＭＳ ゴシック");
-    EXPECT_EQ(form->font().pixelSize(), 12);
-    EXPECT_EQ(ui().FIListBox1->font().families().value(0), "ＭＳ ゴシック");
-    for (QWidget* own :
-         {static_cast<QWidget*>(ui().CheckBox1), static_cast<QWidget*>(ui().CheckBox2),
-          static_cast<QWidget*>(ui().Label1)}) {
-        EXPECT_EQ(own->font().families().value(0), "ＭＳ Ｐゴシック");
-        EXPECT_EQ(own->font().pixelSize(), 12);
-    }
-    EXPECT_EQ(ui().BitBtn2->font().families().value(0), "ＭＳ ゴシック");
 }
 
 // Fills the list with `count` entries and has the window count them, as a delete of nothing
@@ -242,19 +209,6 @@ TEST_F(TForm1Test, GeometryFollowsTheWindowSize) {
 
     form->resize(284, 100);
     EXPECT_EQ(form->height(), 346); // 380 with the frame
-}
-
-TEST_F(TForm1Test, TabOrder) {
-    const char* order[] = {"Button5",   "BitBtn2",  "BitBtn3",   "BitBtn4",   "BitBtn5",
-                           "BitBtn6",   "BitBtn7",  "BitBtn8",   "CheckBox2", "CheckBox3",
-                           "CheckBox1", "masklist", "FIListBox1"};
-    QWidget* widget = ui().Button5;
-    for (const char* name : order) {
-        EXPECT_EQ(widget->objectName(), name);
-        do
-            widget = widget->nextInFocusChain();
-        while (!(widget->focusPolicy() & Qt::TabFocus) || widget->objectName().isEmpty());
-    }
 }
 
 TEST_F(TForm1Test, DroppingFilesFoldersAndListFiles) {

@@ -2,18 +2,14 @@
 
 #include "platform/Catalog.h"
 #include "support/CurrentFolderScope.h"
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
-#include <array>
-#include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -45,63 +41,39 @@ Outcome runInProcess(const std::vector<std::string>& arguments,
     return {status, out.str(), err.str()};
 }
 
-// The environment, with the locale of `language`: C for Japanese, as on a bare system.
-std::vector<std::string> environmentFor(Language language) {
+// The locale of `language` in the child's environment: C for Japanese, as on a bare system.
+std::vector<std::string> localeFor(Language language) {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable; ++variable) {
         const std::string_view entry = *variable;
-        if (!entry.starts_with("LC_") && !entry.starts_with("LANG"))
-            environment.emplace_back(entry);
+        if (entry.starts_with("LC_") || entry.starts_with("LANG"))
+            environment.emplace_back(entry.substr(0, entry.find('=')));
     }
     environment.push_back(language == Language::Japanese ? "LC_ALL=C" : "LC_ALL=en_US.UTF-8");
     return environment;
+}
+
+Outcome outcomeOf(const ProcessEnd& end) {
+    return {end.exitStatus, end.output, end.error};
 }
 
 // The real program, without a shell between: arguments, standard streams and exit status as
 // the system hands them over.
 Outcome runProgram(const std::vector<std::string>& arguments,
                    Language language = Language::Japanese) {
-    const TempFolder streams;
-    const std::string out = streams / "out", err = streams / "err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
-    std::vector<std::string> words{KANDREL_CLI};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = environmentFor(language);
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, KANDREL_CLI, &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        throw std::runtime_error("cannot start " KANDREL_CLI);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readBytes(out), readBytes(err)};
+    std::vector<std::string> command{KANDREL_CLI};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ProcessOptions options;
+    options.environment = localeFor(language);
+    return outcomeOf(runProcess(command, options));
 }
 
 // The real program run by the shell in `command`, which names it "$KANDREL_CLI": standard
 // output through a pipe, as a shell pipeline gives it.
 Outcome runInShell(const std::string& command) {
-    const TempFolder streams;
-    const std::string err = streams / "err";
-    FILE* pipe = ::popen(
-        ("KANDREL_CLI='" KANDREL_CLI "' LC_ALL=C; " + command + " 2>'" + err + "'").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
-        out.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, readBytes(err)};
+    ProcessOptions options;
+    options.environment = {"KANDREL_CLI=" KANDREL_CLI, "LC_ALL=C"};
+    return outcomeOf(runProcess({"/bin/sh", "-c", command}, options));
 }
 
 using Runner = Outcome (*)(const std::vector<std::string>&, Language);

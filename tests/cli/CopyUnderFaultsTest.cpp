@@ -4,21 +4,15 @@
 #include "platform/FailureText.h"
 #include "support/FaultInjection.h"
 #include "support/FileSystemFaults.h"
+#include "support/FolderWatch.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
 #include <regex>
-#include <sys/inotify.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -31,34 +25,6 @@ bool holdsTemporaryCopy(const std::string& folder) {
     return std::any_of(names.begin(), names.end(),
                        [](const std::string& name) { return name.starts_with(".kandrel-"); });
 }
-
-// Tells of names made in a folder as they come.
-class FolderWatch {
-public:
-    explicit FolderWatch(const std::string& folder)
-        : fd_(::inotify_init1(IN_CLOEXEC)) {
-        ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
-    }
-    ~FolderWatch() { ::close(fd_); }
-    FolderWatch(const FolderWatch&) = delete;
-    FolderWatch& operator=(const FolderWatch&) = delete;
-
-    // Waits for `done` to hold, looking again after each name made, for 30 s at most.
-    template <typename Done> bool awaitChange(Done done) const {
-        pollfd events{fd_, POLLIN, 0};
-        while (!done()) {
-            if (::poll(&events, 1, 30'000) <= 0)
-                return false;
-            char buffer[4096];
-            if (::read(fd_, buffer, sizeof buffer) <= 0)
-                return false;
-        }
-        return true;
-    }
-
-private:
-    int fd_;
-};
 
 // Where copies go: the temporary folder, and a FAT stick where one can be mounted.
 class CopyUnderFaultsTest : public testing::Test {
@@ -78,17 +44,9 @@ protected:
     std::string listOf(const std::string& file) {
         return temp.write("lists/list.m3u", "#EXTM3U\r\n" + file + "\r\n");
     }
-    // Runs kandrel-cli copying `list` into `folder` with its output thrown away.
-    pid_t startCopy(const std::string& list, const std::string& folder) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDERR_FILENO);
-            const std::string copyTo = "--copy-to=" + folder;
-            ::execl(KANDREL_CLI, KANDREL_CLI, copyTo.c_str(), list.c_str(), nullptr);
-            ::_exit(127);
-        }
-        return child;
+    // Starts kandrel-cli copying `list` into `folder`.
+    static Process startCopy(const std::string& list, const std::string& folder) {
+        return Process::start({KANDREL_CLI, "--copy-to=" + folder, list});
     }
 
     TempFolder temp;
@@ -111,7 +69,8 @@ TEST_F(CopyUnderFaultsTest, EachFailingCallIsToldOrHarmlessAndLeavesNoPartialFil
         for (std::size_t n = 1; n <= clean.calls.size(); ++n) {
             const std::string call = place.name + ", call " + std::to_string(n) + " (" +
                                      clean.calls[n - 1] + ") failing";
-            const FaultRun run = runWithFault(command, watched, static_cast<int>(n), EIO);
+            const FaultRun run =
+                runWithFault(command, watched, Fault::failure(static_cast<int>(n)));
             EXPECT_FALSE(holdsTemporaryCopy(place.folder)) << call;
             if (run.exitStatus == 0) {
                 // What the copy can do without: looking for the name before it starts, the
@@ -144,27 +103,49 @@ TEST_F(CopyUnderFaultsTest, EachFailingCallIsToldOrHarmlessAndLeavesNoPartialFil
     }
 }
 
+// The calls, counted from 1, of the claim of the copy's name by an empty file and of the
+// rename that puts the copy in its place: where the file system has neither a rename that refuses
+// to replace nor links (FAT through FUSE), the name is claimed by an exclusive create just
+// before the rename. None elsewhere.
+std::pair<std::size_t, std::size_t> claimedNameCalls(const std::vector<std::string>& calls) {
+    const auto rename = std::find(calls.begin(), calls.end(), "renameat");
+    if (rename == calls.end())
+        return {0, 0};
+    const auto claim = std::find(std::make_reverse_iterator(rename), calls.rend(), "openat");
+    return {static_cast<std::size_t>(calls.rend() - claim),
+            static_cast<std::size_t>(rename - calls.begin()) + 1};
+}
+
+// A kill before each call in turn, as a power cut or the OOM killer may come: from before the
+// copy starts, through its pieces, to its naming and after.
 TEST_F(CopyUnderFaultsTest, AKilledCopyLeavesItsNameAbsentOrComplete) {
-    const std::string bytes = patternedBytes(16 << 20);
+    // More than one of the copy's pieces, so that a kill falls between them.
+    const std::string bytes = patternedBytes(9 << 20);
     const std::string list = listOf(temp.write("src/large.wav", bytes));
     for (const Place& place : places()) {
         const std::string copy = place.folder + "/large.wav";
-        // Kills spread over the time that one whole copy takes here.
-        const auto start = std::chrono::steady_clock::now();
-        int status = 0;
-        ::waitpid(startCopy(list, place.folder), &status, 0);
-        const auto whole = std::chrono::steady_clock::now() - start;
+        const std::vector<std::string> command = {KANDREL_CLI, "--copy-to=" + place.folder, list};
+        const std::vector<std::string> watched = {temp / "src", place.folder};
+        const FaultRun clean = runWithFault(command, watched);
+        ASSERT_EQ(clean.exitStatus, 0) << place.name << ": " << clean.standardError;
         ASSERT_TRUE(readBytes(copy) == bytes) << place.name;
-        int complete = 0;
-        for (int moment = 0; moment < 8; ++moment) {
+        const auto [claimed, renamed] = claimedNameCalls(clean.calls);
+        std::size_t complete = 0, claims = 0;
+        for (std::size_t n = 1; n <= clean.calls.size(); ++n) {
+            const std::string call = place.name + ", killed at call " + std::to_string(n) + " (" +
+                                     clean.calls[n - 1] + ")";
             fs::remove(copy);
-            const pid_t child = startCopy(list, place.folder);
-            std::this_thread::sleep_for(whole * moment / 8);
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
+            const FaultRun run = runWithFault(command, watched, Fault::kill(static_cast<int>(n)));
+            ASSERT_EQ(run.signal, SIGKILL) << call;
             if (fs::exists(copy)) {
-                EXPECT_TRUE(readBytes(copy) == bytes) << place.name << ", moment " << moment;
-                ++complete;
+                const std::string copied = readBytes(copy);
+                if (n > claimed && n <= renamed) {
+                    EXPECT_TRUE(copied.empty()) << call << ": the claim of the name";
+                    ++claims;
+                } else {
+                    EXPECT_TRUE(copied == bytes) << call;
+                    ++complete;
+                }
             }
             // Only here may a kill leave something behind: a temporary name, never the copy's.
             for (const std::string& name : namesIn(place.folder)) {
@@ -172,7 +153,11 @@ TEST_F(CopyUnderFaultsTest, AKilledCopyLeavesItsNameAbsentOrComplete) {
                     fs::remove(place.folder + "/" + name);
             }
         }
-        std::cerr << place.name << ": " << complete << " of 8 kills came after the copy\n";
+        // Kills both before the copy had its name and after.
+        EXPECT_GT(complete, 0u) << place.name;
+        EXPECT_LT(complete, clean.calls.size()) << place.name;
+        std::cerr << place.name << ": " << complete << " of " << clean.calls.size()
+                  << " kills came after the copy, " << claims << " left the claim of its name\n";
     }
 }
 
@@ -183,13 +168,11 @@ TEST_F(CopyUnderFaultsTest, AnEndingSignalRemovesTheTemporaryCopyOnAFatStick) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         // The copy is under way once its temporary name is there.
         const FolderWatch watch(stick.folder());
-        const pid_t child = startCopy(list, stick.folder());
+        Process copy = startCopy(list, stick.folder());
         ASSERT_TRUE(watch.awaitChange([&] { return holdsTemporaryCopy(stick.folder()); }))
             << strsignal(signal);
-        ::kill(child, signal);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
+        ::kill(copy.pid(), signal);
+        EXPECT_EQ(copy.wait().signal, signal) << strsignal(signal);
         EXPECT_EQ(namesIn(stick.folder()), std::vector<std::string>{}) << strsignal(signal);
     }
 }
@@ -210,8 +193,7 @@ TEST_F(CopyUnderFaultsTest, AStickPulledOutStopsTheCopyAndNothingLandsOnTheDiskB
     const std::string bytes = patternedBytes(128 << 10);
     for (int i = 0; i < 200; ++i)
         list += temp.write("src/" + std::to_string(1000 + i) + ".mp3", bytes) + "\r\n";
-    Process copy = Process::start(
-        {KANDREL_CLI, "--copy-to=" + stick.folder(), temp.write("lists/list.m3u", list)});
+    Process copy = startCopy(temp.write("lists/list.m3u", list), stick.folder());
     {
         // The watch goes before the stick is looked at again: it holds the stick's folder.
         const FolderWatch watch(stick.folder());

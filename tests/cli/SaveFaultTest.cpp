@@ -38,8 +38,8 @@ protected:
         return names;
     }
     FaultRun save(int failing, bool unnamedFiles) const {
-        return runWithFault({KANDREL_CLI, temp / "music", "-o", list}, {lists}, failing, EIO,
-                            unnamedFiles);
+        return runWithFault({KANDREL_CLI, temp / "music", "-o", list}, {lists},
+                            Fault::failure(failing).withUnnamedFiles(unnamedFiles));
     }
 
     TempFolder temp;

@@ -5,9 +5,9 @@
 #include "platform/FailureText.h"
 #include "platform/FileSystem.h"
 #include "support/FileSystemFaults.h"
+#include "support/FolderWatch.h"
 #include "support/QtPrinters.h"
 #include "support/TempFolder.h"
-#include "support/TestVolume.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -231,10 +231,10 @@ TEST_F(FolderDialogTest, WithoutARootTheTopHoldsHomeTheVolumesAndTheFileSystem) 
 }
 
 TEST_F(FolderDialogTest, AVolumeMountedWhileTheBrowserIsOpenComesAndGoes) {
-    TestVolume volume;
-    if (!volume.mount())
-        GTEST_SKIP() << "no tmpfs can be mounted under /mnt here (" << volume.error() << ")";
-    volume.unmount();
+    TestMount volume;
+    if (!volume.mountTmpfs("size=64k"))
+        GTEST_SKIP() << volume.whyNot();
+    volume.pullOut();
     const std::string name = volume.folder().substr(volume.folder().rfind('/') + 1);
     execute([&](FolderBrowser& b) {
         const auto shown = [&] {
@@ -242,7 +242,7 @@ TEST_F(FolderDialogTest, AVolumeMountedWhileTheBrowserIsOpenComesAndGoes) {
             return std::find(tops.begin(), tops.end(), volume.folder()) != tops.end();
         };
         EXPECT_FALSE(shown());
-        ASSERT_TRUE(volume.mount()) << volume.error();
+        ASSERT_TRUE(volume.mountTmpfs("size=64k")) << volume.whyNot();
         ASSERT_TRUE(QTest::qWaitFor(shown));
         const std::vector<std::string> tops = b.topFolders();
         const int row = static_cast<int>(positionOf(tops, volume.folder()));
@@ -256,23 +256,22 @@ TEST_F(FolderDialogTest, AVolumeMountedWhileTheBrowserIsOpenComesAndGoes) {
         EXPECT_EQ(b.selection(), music);
         EXPECT_EQ(b.tree()->currentIndex().parent(), top);
 
-        volume.unmount();
+        volume.pullOut();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }));
     });
 }
 
 // A disk mounted by hand on a system without udev, whose device links Qt reads labels from.
 TEST_F(FolderDialogTest, AVolumeIsNamedByItsLabelBeforeItsFolder) {
-    TestVolume place;
-    TestMount disk(place.folder());
-    if (place.folder().empty() || !disk.mountLabelledExt4(temp / "stick.img", "音楽 Stick"))
-        GTEST_SKIP() << place.error() << disk.whyNot();
+    TestMount disk;
+    if (!disk.mountLabelledExt4(temp / "stick.img", "音楽 Stick"))
+        GTEST_SKIP() << disk.whyNot();
     execute([&](FolderBrowser& b) {
         const std::vector<std::string> tops = b.topFolders();
-        const auto row = positionOf(tops, place.folder());
+        const auto row = positionOf(tops, disk.folder());
         ASSERT_LT(row, static_cast<std::ptrdiff_t>(tops.size()));
         EXPECT_EQ(b.tree()->model()->index(static_cast<int>(row), 0).data().toString(),
-                  QString::fromStdString("音楽 Stick (" + place.folder() + ")"));
+                  QString::fromStdString("音楽 Stick (" + disk.folder() + ")"));
     });
 }
 
@@ -355,15 +354,26 @@ TEST_F(FolderDialogTest, TheNewFolderButtonMakesAFreeNameAndStartsItsEditing) {
 // the event queue: a folder made between the two is missing from the listing that arrives.
 TEST_F(FolderDialogTest, ANewFolderKeepsTheTypedNameWhenAnOlderListingArrives) {
     const std::string root = temp.makeFolder("root");
+    // The listing thread closes the folder once it has read it.
+    const FolderWatch reads(root, IN_CLOSE_NOWRITE);
     BrowseInfo info;
     info.root = root;
     info.flags = BrowseFlags::newDialogStyle;
     FolderBrowser browser(info);
+    QFileSystemModel& files = *browser.fileModel();
+    // How many folders the model held when the first listing of the root arrived.
+    std::optional<int> heldOnArrival;
+    QObject::connect(&files, &QFileSystemModel::directoryLoaded, &browser,
+                     [&](const QString& path) {
+                         if (!heldOnArrival && path == QString::fromStdString(root))
+                             heldOnArrival = files.rowCount(files.index(path));
+                     });
     browser.show();
-    // Not a wait for a result: the event queue stays still while the listing thread reads
-    // the new tree, so that its listing arrives after the folder is made.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The event queue stays still until the folder is made: the listing read before waits.
+    ASSERT_TRUE(reads.awaitEvent());
     browser.newFolder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heldOnArrival.has_value(); }));
+    EXPECT_EQ(heldOnArrival, 0) << "the listing that arrived was read after the folder was made";
     QLineEdit* editor = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return (editor = browser.tree()->viewport()->findChild<QLineEdit*>()) != nullptr; }));

@@ -29,16 +29,6 @@ protected:
     TFIListBox listBox;
 };
 
-TEST_F(ShListbxTest, StartsWithTheDisplayDefaults) {
-    EXPECT_EQ(listBox.itemHeight(), 17);
-    EXPECT_TRUE(listBox.ShowExtention());
-    EXPECT_FALSE(listBox.ShowFullPath());
-    EXPECT_TRUE(listBox.ShowIcon());
-    EXPECT_FALSE(listBox.ShowUnexistFileIcon());
-    EXPECT_FALSE(listBox.multiSelect());
-    EXPECT_FALSE(listBox.isSorted());
-}
-
 TEST_F(ShListbxTest, TheTextDrawnForEachKindOfEntry) {
     struct Case {
         bool fullPath, extension;

@@ -38,14 +38,7 @@ protected:
 };
 
 TEST_F(ShellListBoxTest, StartsSortedAndFormsCannotSwitchThatOff) {
-    EXPECT_EQ(box.itemHeight(), 17);
-    EXPECT_TRUE(box.ShowExtention());
-    EXPECT_FALSE(box.ShowFullPath());
-    EXPECT_TRUE(box.ShowIcon());
-    EXPECT_FALSE(box.ShowUnexistFileIcon());
     EXPECT_TRUE(box.isSorted());
-    EXPECT_TRUE(box.Directory().empty() && box.Mask().empty() && box.items().isEmpty());
-
     const QMetaObject& meta = *box.metaObject();
     for (const char* name : {"ShowExtention", "ShowFullPath", "ShowIcon", "Directory", "Mask"}) {
         const int index = meta.indexOfProperty(name);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include "support/Process.h"
+
 #include <sys/stat.h>
 #endif
 

@@ -2,12 +2,11 @@
 // media player's M3U export, a music server's saved list, lists made by hand on Japanese
 // Windows; each dropped, and written back as .m3u8 and read again.
 #include "list/ListEditor.h"
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -108,13 +107,12 @@ TEST_F(ListsFromOtherProgramsTest, ListsThatTheDesktopsPlaylistLibrarySaves) {
     const Lines files = {temp / "music/a b,c.flac", temp / "music/sub/曲 é.mp3",
                          temp / "music/100%.ogg", temp / "music/#start.wav"};
     for (const std::string folder : {"music", "other"}) {
-        std::string command = "'" KANDREL_TOTEM_SAVE "' '" + temp.makeFolder(folder) + "'";
-        for (const std::string& file : files)
-            command += " '" + file + "'";
-        const int status = std::system(command.c_str());
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        std::vector<std::string> command = {KANDREL_TOTEM_SAVE, temp.makeFolder(folder)};
+        command.insert(command.end(), files.begin(), files.end());
+        const ProcessEnd saved = runProcess(command);
+        if (saved.exitStatus == 77)
             GTEST_SKIP() << "Debian's gir1.2-totemplparser-1.0 is not installed";
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        ASSERT_EQ(saved.exitStatus, 0) << saved.error;
         for (const char* name : {"list.pls", "list.xspf", "list.m3u", "list-dos.m3u"}) {
             Lines entries;
             for (const std::string& entry : dropped(temp / (folder + "/" + name))) {

@@ -4,6 +4,7 @@
 #include "platform/FileErrors.h"
 #include "support/FaultInjection.h"
 #include "support/FileSystemFaults.h"
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -187,21 +188,11 @@ TEST(FileSaverTest, WhatIsNoRegularFileIsWrittenThroughAndStays) {
     EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"fifo.m3u", "null"}));
 
     // Standard output, a pipe here: a link of /dev to one of /proc.
-    int pipe[2];
-    ASSERT_EQ(::pipe(pipe), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipe[1], STDOUT_FILENO);
-        saveFile("/dev/stdout", "to standard output");
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    char buffer[64];
-    const ssize_t got = ::read(pipe[0], buffer, sizeof buffer);
-    ::close(pipe[0]);
-    ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
-              "to standard output");
+    const ProcessEnd saved = Process::fork([] {
+                                 saveFile("/dev/stdout", "to standard output");
+                                 return true;
+                             }).wait();
+    EXPECT_EQ(saved.output, "to standard output");
 }
 
 TEST(FileSaverTest, AFileThatAReplaceWouldChangeIsWrittenInPlace) {
@@ -272,8 +263,9 @@ TEST(FileSaverTest, ASignalDuringASaveLeavesTheOldFileAndNothingElse) {
         // Also where the save needs a temporary name from the start, as on FAT.
         for (const bool unnamedFiles : {true, false}) {
             temp.write("list.m3u", "old");
-            const FaultRun run = runWithFault({SAVE_THEN_SIGNAL, file, std::to_string(signal)},
-                                              {temp.path()}, 0, EIO, unnamedFiles);
+            const FaultRun run =
+                runWithFault({SAVE_THEN_SIGNAL, file, std::to_string(signal)}, {temp.path()},
+                             Fault().withUnnamedFiles(unnamedFiles));
             const std::string at =
                 std::string(strsignal(signal)) + (unnamedFiles ? "" : ", without unnamed files");
             EXPECT_EQ(run.exitStatus, -1) << at;

@@ -3,6 +3,7 @@
 #include "platform/FileErrors.h"
 #include "platform/FolderListing.h"
 #include "support/FileSystemFaults.h"
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
 #include <cerrno>

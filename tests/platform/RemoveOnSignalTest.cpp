@@ -1,11 +1,10 @@
 #include "platform/RemoveOnSignal.h"
 
 #include "platform/FileSystem.h"
+#include "support/Process.h"
 #include "support/TempFolder.h"
 
 #include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,14 +13,12 @@ namespace {
 // Runs `body` in a child process and gives how it ended: the signal that ended it, or 0
 // when it exited.
 int endingSignalOf(const std::function<void()>& body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        body();
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return Process::fork([&] {
+               body();
+               return true;
+           })
+        .wait()
+        .signal;
 }
 
 TEST(RemoveOnSignalTest, AnEndingSignalRemovesTheGuardedNamesAndStillEndsTheProcess) {

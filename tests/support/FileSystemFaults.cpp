@@ -1,13 +1,14 @@
 #include "support/FileSystemFaults.h"
 
+#include "support/Process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,25 +43,25 @@ namespace {
 
 // Runs a program with its output thrown away; gives its exit status, or -1.
 int runQuietly(const std::vector<std::string>& command) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        std::vector<char*> arguments;
-        for (const std::string& argument : command)
-            arguments.push_back(const_cast<char*>(argument.c_str()));
-        arguments.push_back(nullptr);
-        ::execvp(arguments[0], arguments.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    ProcessOptions quiet;
+    quiet.captureOutput = quiet.captureError = false;
+    return runProcess(command, quiet).exitStatus;
 }
 
 } // namespace
+
+TestMount::TestMount(std::string folder)
+    : folder_(std::move(folder)) {}
+
+TestMount::TestMount() {
+    std::string pattern = "/mnt/kandrel-test-XXXXXX";
+    if (::mkdtemp(pattern.data())) {
+        folder_ = pattern;
+        ownFolder_ = true;
+    } else {
+        whyNot_ = std::string("no folder can be made under /mnt: ") + std::strerror(errno);
+    }
+}
 
 void TestMount::pullOut() {
     if (mounted_)
@@ -70,9 +71,13 @@ void TestMount::pullOut() {
 TestMount::~TestMount() {
     if (mounted_ && ::umount(folder_.c_str()) != 0)
         ::umount2(folder_.c_str(), MNT_DETACH);
+    if (ownFolder_)
+        ::rmdir(folder_.c_str());
 }
 
 bool TestMount::mountTmpfs(const std::string& options) {
+    if (folder_.empty())
+        return false;
     mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
     if (!mounted_)
         whyNot_ = std::string("a tmpfs cannot be mounted here: ") + std::strerror(errno);
@@ -95,6 +100,8 @@ bool TestMount::mountFat(const std::string& image, int megabytes) {
 }
 
 bool TestMount::mountFatImage(const std::string& image) {
+    if (folder_.empty())
+        return false;
     const int mounted = runQuietly({"fusefat", "-o", "rw+,hard_remove", image, folder_});
     if (mounted != 0) {
         whyNot_ = mounted == 127 ? "fusefat is missing (Debian package fusefat)"
@@ -106,6 +113,8 @@ bool TestMount::mountFatImage(const std::string& image) {
 }
 
 bool TestMount::mountLabelledExt4(const std::string& image, const std::string& label) {
+    if (folder_.empty())
+        return false;
     const int made = runQuietly({"mkfs.ext4", "-q", "-F", "-L", label, image, "8M"});
     if (made != 0) {
         whyNot_ = made == 127 ? "mkfs.ext4 is missing (Debian package e2fsprogs)"

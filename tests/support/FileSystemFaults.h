@@ -32,8 +32,11 @@ private:
 // why, for the test's skip message.
 class TestMount {
 public:
-    explicit TestMount(std::string folder)
-        : folder_(std::move(folder)) {}
+    // On `folder`, which the test removes.
+    explicit TestMount(std::string folder);
+    // On a folder of its own under /mnt, where the user's volumes are, as a stick plugged
+    // in; removed afterwards.
+    TestMount();
     ~TestMount();
     TestMount(const TestMount&) = delete;
     TestMount& operator=(const TestMount&) = delete;
@@ -59,5 +62,6 @@ public:
 private:
     std::string folder_;
     std::string whyNot_;
+    bool ownFolder_ = false;
     bool mounted_ = false;
 };

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iostream>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -119,4 +121,37 @@ ProcessEnd Process::wait() {
     else if (WIFSIGNALED(status))
         end.signal = WTERMSIG(status);
     return end;
+}
+
+namespace {
+
+// The child's answer; what it wrote, when it says no, goes to the test's output.
+bool answerOf(Process child) {
+    const ProcessEnd end = child.wait();
+    if (end.exitStatus != 0)
+        std::cerr << end.output << end.error;
+    return end.exitStatus == 0;
+}
+
+} // namespace
+
+bool runAsUnprivilegedUser(const std::function<bool()>& check) {
+    ProcessOptions asNobody;
+    asNobody.beforeStart = [] {
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(2);
+    };
+    return answerOf(Process::fork(check, asNobody));
+}
+
+bool endsInTime(const std::function<bool()>& check) {
+    ProcessOptions limited;
+    limited.beforeStart = [] {
+        const rlimit memory{512 << 20, 512 << 20};
+        if (addressSpaceCanBeLimited)
+            ::setrlimit(RLIMIT_AS, &memory);
+        ::alarm(10);
+    };
+    return answerOf(Process::fork(check, limited));
 }

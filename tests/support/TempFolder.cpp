@@ -13,8 +13,6 @@
 #include <process.h>
 #include <random>
 #else
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -132,32 +130,3 @@ std::string readBytes(const std::string& path) {
     bytes << file.rdbuf();
     return bytes.str();
 }
-
-#ifndef _WIN32
-bool runAsUnprivilegedUser(const std::function<bool()>& check) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        constexpr uid_t nobody = 65534;
-        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
-            ::_exit(2);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-bool endsInTime(const std::function<bool()>& check) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const rlimit memory{512 << 20, 512 << 20};
-        if (addressSpaceCanBeLimited)
-            ::setrlimit(RLIMIT_AS, &memory);
-        ::alarm(10);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-#endif

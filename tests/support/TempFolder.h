@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,28 +27,3 @@ private:
 };
 
 std::string readBytes(const std::string& path);
-
-#ifndef _WIN32
-// Runs `check` in a child process without root's right to read every folder, so that
-// permissions hold as they do for a user. Gives the child's answer.
-bool runAsUnprivilegedUser(const std::function<bool()>& check);
-
-// Whether a limit on a process's address space leaves it room to run: AddressSanitizer and
-// ThreadSanitizer reserve terabytes of it at the start.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool addressSpaceCanBeLimited = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool addressSpaceCanBeLimited = false;
-#else
-constexpr bool addressSpaceCanBeLimited = true;
-#endif
-#else
-constexpr bool addressSpaceCanBeLimited = true;
-#endif
-
-// Runs `check` in a child process that ten seconds or 512 MiB (where the address space can
-// be limited) end, so that a call that would wait or grow for ever fails the test instead
-// of hanging it. Gives the child's answer.
-bool endsInTime(const std::function<bool()>& check);
-#endif

@@ -5,6 +5,8 @@
 //                        one of them, or works on a descriptor opened so
 //   KANDREL_FAULT_CALL   the number of the counted call that fails (1 is the first)
 //   KANDREL_FAULT_ERRNO  its error (EIO when unset)
+//   KANDREL_FAULT_SIGNAL when not 0, that call raises this signal before it is made, in
+//                        place of failing: SIGKILL ends the program just there
 //   KANDREL_FAULT_LOG    a file that gets one line per counted call: its number and name
 //   KANDREL_FAULT_NO_TMPFILE  when set, opening an unnamed file (O_TMPFILE) on a watched
 //                        path fails with EOPNOTSUPP, uncounted, as on FAT
@@ -13,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +116,10 @@ bool failsNow(bool watched, const char* name) {
     const char* failing = std::getenv("KANDREL_FAULT_CALL");
     if (!failing || std::atoi(failing) != number)
         return false;
+    if (const char* signal = std::getenv("KANDREL_FAULT_SIGNAL"); signal && std::atoi(signal)) {
+        ::raise(std::atoi(signal));
+        return false;
+    }
     errno = injectedError();
     return true;
 }
