@@ -29,16 +29,28 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The handlers keep the names the form gave them; the control that runs each is named.
+    // Shown (showEvent): takes drops from now on.
     void FormShow();
+    // Closed (closeEvent): lets go of the last list file's lines and the filter's masks.
     void FormClose();
+    // "拡張子表示" (CheckBox1): shows or hides the entries' extensions.
     void CheckBox1Click();
+    // "終了" (BitBtn8): closes the window.
     void Button7Click();
+    // "名前順"/"指定順" (Button5): turns sorted mode on or off.
     void Button5Click();
+    // "上に" (BitBtn2): moves the selected entry up.
     void Button1Click();
+    // "下に" (BitBtn3): moves the selected entry down.
     void Button2Click();
+    // "削除" (BitBtn4, and the Delete key in the list): deletes the selected entry.
     void Button3Click();
+    // "クリア" (BitBtn5): deletes every entry.
     void Button6Click();
+    // "保存" (BitBtn6): saves the list through the save dialog.
     void Button4Click();
+    // "転送" (BitBtn7): copies the listed files into a folder chosen in the folder dialog.
     void Button8Click();
     // Takes in the dropped paths, in order, and brings the window up to date.
     void WMDropFiles(const std::vector<std::string>& paths);

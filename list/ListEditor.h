@@ -116,10 +116,16 @@ public:
     std::vector<LeftOutEntry> WriteList(const std::function<void(std::string_view)>& write,
                                         bool stripPaths, bool utf16) const;
 
+    // The lines of the last list file read, made entries, before they join the list.
     StringList FLoadList;
+    // The filter's masks one by one ("*.flac", "*.mp3"), split from FMask.
     StringList FMaskList;
+    // The list source path: the last dropped folder or list file, or the file last saved;
+    // where the save dialog opens.
     std::string FListPath;
+    // The extension mask of the last name that FilterHits looked at ("*.mp3").
     std::string FExtKey;
+    // The filter as it was set: masks separated by ";"; "*.*" or empty for every file.
     std::string FMask;
 
 private:
