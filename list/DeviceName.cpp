@@ -20,6 +20,10 @@ bool refusedAt(std::string_view name, std::size_t pos, const CodePage& codePage)
     return isRefusedByte(name[pos]) && codePage.startsCharacter(name, pos);
 }
 
+bool isNonAscii(char c) {
+    return static_cast<unsigned char>(c) >= 0x80;
+}
+
 bool isReserved(std::string_view name) {
     // The stem up to the first dot, blanks before the dot aside: "con .txt" is CON too.
     std::string stem(name.substr(0, name.find('.')));
@@ -52,9 +56,10 @@ std::string cutToFit(std::string_view stem, std::string_view extension, const Co
 
 } // namespace
 
-std::optional<NameProblem> deviceNameProblem(std::string_view name, const CodePage& codePage) {
+std::optional<NameProblem> deviceNameProblem(std::string_view name, const CodePage& codePage,
+                                             bool asciiOnly) {
     for (std::size_t pos = 0; pos < name.size(); ++pos) {
-        if (refusedAt(name, pos, codePage))
+        if (refusedAt(name, pos, codePage) || (asciiOnly && isNonAscii(name[pos])))
             return NameProblem::Characters;
     }
     if (!name.empty() && (name.back() == '.' || name.back() == ' '))
@@ -66,11 +71,15 @@ std::optional<NameProblem> deviceNameProblem(std::string_view name, const CodePa
     return std::nullopt;
 }
 
-std::string usableDeviceName(std::string_view name, const CodePage& codePage) {
-    std::string usable(name);
-    for (std::size_t pos = 0; pos < usable.size(); ++pos) {
-        if (refusedAt(usable, pos, codePage))
-            usable[pos] = '_';
+std::string usableDeviceName(std::string_view name, const CodePage& codePage, bool asciiOnly) {
+    std::string usable;
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t length = codePage.charLength(name, pos);
+        if (refusedAt(name, pos, codePage) || (asciiOnly && isNonAscii(name[pos])))
+            usable += '_';
+        else
+            usable += name.substr(pos, length);
+        pos += length;
     }
     for (std::size_t end = usable.size();
          end > 0 && (usable[end - 1] == '.' || usable[end - 1] == ' '); --end)

@@ -18,9 +18,12 @@ enum class NameProblem {
     TooLong,            // over 255 UTF-16 units
 };
 
-std::optional<NameProblem> deviceNameProblem(std::string_view name, const CodePage& codePage);
+// `asciiOnly`: the file system takes ASCII characters alone (FAT through fusefat).
+std::optional<NameProblem> deviceNameProblem(std::string_view name, const CodePage& codePage,
+                                             bool asciiOnly = false);
 
 // `name` made one that such a file system holds: each character it cannot hold becomes "_",
 // as does a final dot or space, a reserved name gets "_" after its stem ("CON_.mp3"), and a
 // name too long loses the end of its stem, keeping its extension.
-std::string usableDeviceName(std::string_view name, const CodePage& codePage);
+std::string usableDeviceName(std::string_view name, const CodePage& codePage,
+                             bool asciiOnly = false);

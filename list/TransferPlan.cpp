@@ -70,7 +70,7 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
         file.step = PlannedFile::Step::Copy;
         file.failure = {};
         file.nameProblem.reset();
-        file.tooLarge = file.nameTaken = false;
+        file.tooLarge = file.nameTaken = file.awaitsChoice = false;
         if (file.sourceProblem) {
             skip(file, *file.sourceProblem);
             continue;
@@ -78,10 +78,10 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
         if (choices.number)
             file.name = numbered(i + 1, count, file.name);
         if (system.windowsNames)
-            file.nameProblem = deviceNameProblem(file.name, codePage);
+            file.nameProblem = deviceNameProblem(file.name, codePage, system.asciiNamesOnly);
         file.tooLarge = file.facts.size > system.largestFile;
         if (file.nameProblem && choices.names == NameChoice::Replace)
-            file.name = usableDeviceName(file.name, codePage);
+            file.name = usableDeviceName(file.name, codePage, system.asciiNamesOnly);
         else if (file.nameProblem && choices.names == NameChoice::Skip)
             skip(file, CopyCause::NameRefused);
         if (file.tooLarge && choices.names != NameChoice::Stop)
@@ -91,6 +91,8 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
 
         const std::string key = comparable(file.name, system, codePage);
         file.nameTaken = !taken.insert(key).second;
+        file.awaitsChoice = choices.names == NameChoice::Stop &&
+                            (file.nameProblem || file.tooLarge || file.nameTaken);
         if (file.nameTaken) {
             if (choices.names != NameChoice::Stop)
                 skip(file, CopyCause::NameEarlierInList);
@@ -104,8 +106,8 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
                 skip(file, CopyCause::DifferentFileThere);
             continue;
         }
-        if (file.nameProblem || file.tooLarge)
-            continue; // not to be copied until the user chose
+        if (file.awaitsChoice)
+            continue;
         plan.bytesToCopy += file.facts.size;
         const std::uint64_t unit = system.allocationUnit;
         plan.bytesNeeded += (file.facts.size + unit - 1) / unit * unit;
@@ -123,8 +125,7 @@ bool isSameFile(const FileFacts& there, const FileFacts& source) {
 std::vector<const PlannedFile*> TransferPlan::problems() const {
     std::vector<const PlannedFile*> found;
     for (const PlannedFile& file : files) {
-        if (file.step != PlannedFile::Step::Skip &&
-            (file.nameProblem || file.tooLarge || file.nameTaken))
+        if (file.awaitsChoice)
             found.push_back(&file);
     }
     return found;

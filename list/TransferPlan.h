@@ -52,6 +52,8 @@ struct PlannedFile {
     std::optional<NameProblem> nameProblem;
     bool tooLarge = false;
     bool nameTaken = false; // an earlier file of the list has the name
+    // Held back for one of those until the user chooses what to do with it.
+    bool awaitsChoice = false;
 };
 
 struct TransferPlan {
@@ -61,8 +63,8 @@ struct TransferPlan {
     std::uint64_t bytesToCopy = 0;
     // What the copies take on the device, each file rounded up to its allocation unit.
     std::uint64_t bytesNeeded = 0;
-    // Files with a problem that a choice of the user decides (see NameChoice): none once a
-    // choice other than Stop was made.
+    // The files that await the user's choice (see NameChoice): none once a choice other
+    // than Stop was made.
     std::vector<const PlannedFile*> problems() const;
     bool hasCollisions() const;
     bool fitsInFreeSpace() const { return bytesNeeded <= fileSystem.freeBytes; }

@@ -13,9 +13,10 @@
 
 // What the file system of a folder copied into can hold.
 struct TargetFileSystem {
-    std::string type;          // as the system names it: "vfat", "fuse.fusefat", "ext4", "FAT32"
-    bool windowsNames = false; // names as Windows takes them: FAT, exFAT, NTFS, SMB shares
-    bool ignoresCase = false;  // names that differ only in case are one name
+    std::string type;            // as the system names it: "vfat", "fuse.fusefat", "ext4", "FAT32"
+    bool windowsNames = false;   // names as Windows takes them: FAT, exFAT, NTFS, SMB shares
+    bool ignoresCase = false;    // names that differ only in case are one name
+    bool asciiNamesOnly = false; // FAT through fusefat, which refuses every other name
     std::uint64_t largestFile = UINT64_MAX; // 4 GiB - 1 on FAT
     std::uint64_t allocationUnit = 1;       // a file takes a whole number of these bytes
     std::uint64_t freeBytes = UINT64_MAX;   // room for the user's files

@@ -132,7 +132,8 @@ TargetFileSystem TargetFolder::fileSystem() const {
     system.type = mountTypeOf(info.st_dev);
     system.windowsNames = system.ignoresCase = isOneOf(system.type, windowsTypes);
     if (isOneOf(system.type, fatTypes))
-        system.largestFile = 0xFFFF'FFFF;
+        system.largestFile = 0xFFFFFFFF;
+    system.asciiNamesOnly = system.type == "fuse.fusefat";
     system.removable = system.windowsNames || isRemovableDevice(info.st_dev);
     return system;
 }

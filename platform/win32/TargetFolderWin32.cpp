@@ -67,7 +67,7 @@ TargetFileSystem TargetFolder::fileSystem() const {
                                         nullptr, nullptr, type, MAX_PATH + 1))
         system.type = ansiText(type);
     if (system.type == "FAT" || system.type == "FAT32")
-        system.largestFile = 0xFFFF'FFFF;
+        system.largestFile = 0xFFFFFFFF;
     const std::wstring folder = widePath(path_);
     ULARGE_INTEGER available;
     if (::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))

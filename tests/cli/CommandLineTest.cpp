@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "platform/Catalog.h"
+#include "platform/CodePage.h"
 #include "support/CurrentFolderScope.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
@@ -269,6 +270,19 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         {"a letter without its value",
          {tree, "-o"},
          {2, "", usageError("オプションには引数が必要です -- 'o'")}},
+        {"an unknown encoding",
+         {"--encoding=latin1", tree},
+         {2, "",
+          usageError("不明なエンコーディング 'latin1' (utf-8、utf-16、shift_jis のどれか)")}},
+        {"an unknown choice for names",
+         {"--fat-names=keep", "--copy-to=" + t / "to", tree},
+         {2, "", usageError("--fat-names には replace か skip を指定してください: 'keep'")}},
+        {"a list to write without a folder to copy to",
+         {"--list-name=car.m3u", tree},
+         {2, "", usageError("--list-name は --copy-to と一緒に指定してください")}},
+        {"a list to write with a folder in its name",
+         {"--list-name=sub/car.m3u", "--copy-to=" + t / "to", tree},
+         {2, "", usageError("--list-name はフォルダのないファイル名です: 'sub/car.m3u'")}},
         {"an empty folder name",
          {"--copy-to=", tree},
          {2, "", usageError("コピー先のフォルダ名が空です")}},
@@ -514,6 +528,26 @@ TEST(CommandLineTest, EnglishUnderAnotherLocale) {
         const Outcome help = run({"--help"}, Language::English);
         EXPECT_TRUE(help.out.starts_with("Usage: kandrel-cli [OPTION]... PATH...\n")) << help.out;
     }
+}
+
+TEST(CommandLineTest, AListInShiftJisLeavesOutTheNamesItCannotHoldAndSaysSo) {
+    const TempFolder t;
+    t.write("jp/曲.mp3", "song");
+    t.write("jp/café.mp3", "cafe");
+    const std::string song = CodePage::cp932().fromUtf16(u"曲") + ".mp3\r\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(runCommandLine({"--copy-to=" + t.makeFolder("to"), "--list-name=car.m3u",
+                              "--encoding=shift_jis", t / "jp", "-o", t / "all.m3u"},
+                             out, err),
+              1);
+    EXPECT_EQ(readBytes(t / "to/car.m3u"), song);
+    EXPECT_EQ(readBytes(t / "all.m3u"), t / "jp/" + song);
+    const std::string cannot = "Shift_JIS では表せない文字を含んでいます\n";
+    EXPECT_EQ(err.str(), "kandrel-cli: " + t / "jp/café.mp3" + ": " + t / "all.m3u" +
+                             " には書き込みませんでした: " + cannot +
+                             "kandrel-cli: 2 個をコピー、0 個は既にあり、0 個は失敗しました\n"
+                             "kandrel-cli: café.mp3: car.m3u には書き込みませんでした: " +
+                             cannot);
 }
 
 // On a terminal a progress line rewrites itself, and each line that follows takes its place.
