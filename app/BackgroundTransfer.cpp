@@ -23,17 +23,20 @@ BackgroundTransfer::BackgroundTransfer(QObject* receiver, TargetFolder folder, S
     }) {}
 
 void BackgroundTransfer::start(std::shared_ptr<const TransferPlan> plan, TransferOptions options,
-                               FileCopy copy, Progress onProgress, Finished onFinished) {
+                               FileCopy copy, Listeners listeners) {
     thread_ = std::jthread([receiver = receiver_, folder = folder_, plan = std::move(plan),
                             options = std::move(options), copy = std::move(copy),
-                            onProgress = std::move(onProgress),
-                            onFinished = std::move(onFinished)](std::stop_token stop) {
+                            listeners = std::move(listeners)](std::stop_token stop) {
         TransferSteps steps;
         steps.copy = copy;
+        // Each told by a copy of its listener: the transfer may be gone by the time it runs.
         steps.progressed = [&](const TransferProgress& progress) {
-            handOver(receiver, [=] { onProgress(progress); });
+            handOver(receiver, [told = listeners.progressed, progress] { told(progress); });
+        };
+        steps.stage = [&](TransferStage stage) {
+            handOver(receiver, [told = listeners.stage, stage] { told(stage); });
         };
         const TransferReport report = runTransfer(*plan, *folder, options, steps, std::move(stop));
-        handOver(receiver, [=] { onFinished(report); });
+        handOver(receiver, [told = listeners.finished, report] { told(report); });
     });
 }

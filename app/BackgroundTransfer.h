@@ -19,7 +19,15 @@ class BackgroundTransfer {
 public:
     using Planned = std::function<void(std::shared_ptr<TransferPlan> plan)>;
     using Progress = std::function<void(const TransferProgress& progress)>;
+    using Stage = std::function<void(TransferStage stage)>;
     using Finished = std::function<void(const TransferReport& report)>;
+
+    // What the window is told of a transfer under way.
+    struct Listeners {
+        Progress progressed;
+        Stage stage;
+        Finished finished;
+    };
 
     // Starts planning the copy of `entries` into `folder` at once. `receiver` must outlive
     // this object.
@@ -35,7 +43,7 @@ public:
     // Copies as `plan` says, which this transfer planned (and the user may have planned
     // again for other choices).
     void start(std::shared_ptr<const TransferPlan> plan, TransferOptions options, FileCopy copy,
-               Progress onProgress, Finished onFinished);
+               Listeners listeners);
 
     // Stops the transfer at the file being copied, whose partial copy is removed; the end
     // is told as usual.

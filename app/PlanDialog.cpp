@@ -2,6 +2,7 @@
 
 #include "gui/Application.h"
 #include "gui/TextConversion.h"
+#include "list/Measures.h"
 #include "platform/PathSyntax.h"
 
 #include <QCheckBox>
@@ -98,6 +99,9 @@ void PlanDialog::build(const std::string& listName) {
     list->addWidget(listName_, 1);
     list->addWidget(listEncoding_);
     layout->addLayout(list);
+    verify_ = new QCheckBox(tr("コピーを読み返して確かめる"), this);
+    verify_->setObjectName(QStringLiteral("verify"));
+    layout->addWidget(verify_);
 
     auto* buttons = new QDialogButtonBox(this);
     copy_ = buttons->addButton(tr("コピー"), QDialogButtonBox::AcceptRole);
@@ -123,6 +127,7 @@ PlanAnswer PlanDialog::answer() const {
     if (writeList_->isChecked() && !listName_->text().isEmpty())
         answer.listName = systemText(listName_->text());
     answer.listEncoding = listEncodings[std::max(0, listEncoding_->currentIndex())];
+    answer.verify = verify_->isChecked();
     return answer;
 }
 
@@ -131,6 +136,7 @@ void PlanDialog::choose(const PlanAnswer& answer) {
     number_->setChecked(answer.choices.number);
     (answer.choices.names == NameChoice::Skip ? skip_ : replace_)->setChecked(true);
     writeList_->setChecked(answer.listName.has_value());
+    verify_->setChecked(answer.verify);
     if (answer.listName)
         listName_->setText(displayText(*answer.listName));
     const auto* encoding =

@@ -24,6 +24,8 @@ struct PlanAnswer {
     // The list of what is then in the folder, written there under this name, when given.
     std::optional<std::string> listName;
     ListEncoding listEncoding = ListEncoding::CodePage;
+    // Every copy read back from the device and compared with its file.
+    bool verify = false;
 };
 
 // The plan of a transfer, shown before anything is copied: how many files and bytes go
@@ -76,5 +78,6 @@ private:
     QCheckBox* writeList_ = nullptr;
     QLineEdit* listName_ = nullptr;
     QComboBox* listEncoding_ = nullptr;
+    QCheckBox* verify_ = nullptr;
     QPushButton* copy_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "gui/MessageBox.h"
 #include "gui/TextConversion.h"
 #include "gui/TextWidths.h"
+#include "list/Measures.h"
 #include "list/Transfer.h"
 #include "platform/FailureText.h"
 #include "platform/FileSystem.h"
@@ -34,11 +35,12 @@ namespace {
 // The failures that a transfer's report names, before "...".
 constexpr std::size_t failuresNamed = 20;
 
-// What the user is told after a transfer that did not copy every file.
+// What the user is told after a transfer: what it copied, and that it is on the device, or
+// what it did not and why.
 MessageRequest transferReport(const TransferReport& report) {
     MessageRequest message;
     const bool failed =
-        !report.failures.empty() || report.folderLost ||
+        !report.failures.empty() || report.folderLost || report.writeOutFailure ||
         (report.list && (!report.list->error.empty() || !report.list->leftOut.empty()));
     message.title = failed ? TForm1::tr("警告") : TForm1::tr("情報");
     message.icon = failed ? QMessageBox::Warning : QMessageBox::Information;
@@ -63,6 +65,16 @@ MessageRequest transferReport(const TransferReport& report) {
     if (report.list && !report.list->leftOut.empty())
         message.text +=
             TForm1::tr("\nリストに書けなかったファイル: %1").arg(report.list->leftOut.size());
+    const double seconds = static_cast<double>(report.duration.count()) / 1000;
+    message.text +=
+        '\n' + TForm1::tr("%1 を %2 でコピーしました。")
+                   .arg(displayText(sizeText(report.bytesCopied)), displayText(timeText(seconds)));
+    // Only then may a stick be pulled out.
+    if (report.writeOutFailure)
+        message.text += '\n' + TForm1::tr("転送先へ書き込みきれませんでした: %1")
+                                   .arg(displayText(failureText(*report.writeOutFailure)));
+    else if (!report.folderLost)
+        message.text += '\n' + TForm1::tr("転送先への書き込みは終わっています。");
     if (!report.failures.empty())
         message.text += '\n';
     const PathSyntax syntax = systemPathSyntax();
@@ -434,20 +446,26 @@ void TForm1::confirmPlan(std::shared_ptr<TransferPlan> plan) {
         endTransfer();
         return;
     }
-    transfer_->start(
-        dialog.plan(), {answer->listName, answer->listEncoding}, fileCopy_,
-        [this](const TransferProgress& progress) {
-            // By bytes where there are bytes to copy, so that a large file moves the bar as
-            // much as it weighs.
-            const long long done = progress.bytes > 0 ? static_cast<long long>(progress.bytesDone)
-                                                      : progress.filesDone;
-            const long long all =
-                progress.bytes > 0 ? static_cast<long long>(progress.bytes) : progress.files;
-            ui->ProgressBar1->setValue(static_cast<int>(100 * done / std::max(1LL, all)));
-        },
-        [this](const TransferReport& report) {
-            Application::runHandler([&] { finishTransfer(report); });
-        });
+    BackgroundTransfer::Listeners listeners;
+    listeners.progressed = [this](const TransferProgress& progress) {
+        // By bytes where there are bytes to copy, so that a large file moves the bar as much
+        // as it weighs.
+        const long long done =
+            progress.bytes > 0 ? static_cast<long long>(progress.bytesDone) : progress.filesDone;
+        const long long all =
+            progress.bytes > 0 ? static_cast<long long>(progress.bytes) : progress.files;
+        ui->ProgressBar1->setValue(static_cast<int>(100 * done / std::max(1LL, all)));
+    };
+    listeners.stage = [this](TransferStage stage) {
+        setWindowTitle(stage == TransferStage::WritingOut
+                           ? tr("転送先へ書き込んでいます…")
+                           : tr("コピーを読み返して確かめています…"));
+    };
+    listeners.finished = [this](const TransferReport& report) {
+        Application::runHandler([&] { finishTransfer(report); });
+    };
+    transfer_->start(dialog.plan(), {answer->listName, answer->listEncoding, answer->verify},
+                     fileCopy_, std::move(listeners));
 }
 
 void TForm1::endTransfer() {
@@ -479,10 +497,8 @@ void TForm1::showTransferring(bool transferring) {
 void TForm1::finishTransfer(const TransferReport& report) {
     transfer_.reset();
     showTransferring(false);
-    if (report.alreadyThere > 0 || !report.failures.empty() || report.left > 0 ||
-        report.folderLost || report.leftoversRemoved > 0 ||
-        (report.list && (!report.list->error.empty() || !report.list->leftOut.empty())))
-        MessageBoxes::show(this, transferReport(report));
+    // Always: the user learns that the copies are on the device, or what kept them off.
+    MessageBoxes::show(this, transferReport(report));
     if (closeAfterTransfer_)
         close();
 }

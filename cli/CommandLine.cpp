@@ -66,6 +66,7 @@ struct Options {
     std::optional<std::string> copyTo;
     PlanChoices choices;
     std::optional<std::string> listName;
+    bool verify = false;
     std::vector<std::string> paths;
 };
 
@@ -88,7 +89,8 @@ enum LongOnly {
     encodingOption,
     fatNamesOption,
     numberOption,
-    listNameOption
+    listNameOption,
+    verifyOption
 };
 
 ListEncoding encodingNamed(const std::string& name) {
@@ -132,6 +134,7 @@ constexpr option longOptions[] = {
     {"fat-names", required_argument, nullptr, fatNamesOption},
     {"number", no_argument, nullptr, numberOption},
     {"list-name", required_argument, nullptr, listNameOption},
+    {"verify", no_argument, nullptr, verifyOption},
     {"help", no_argument, nullptr, helpOption},
     {"version", no_argument, nullptr, versionOption},
     {nullptr, 0, nullptr, 0},
@@ -203,6 +206,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             break;
         case listNameOption:
             options.listName = optarg;
+            break;
+        case verifyOption:
+            options.verify = true;
             break;
         case helpOption:
             options.help = true;

@@ -1,13 +1,18 @@
 #include "cli/CopyToFolder.h"
 
 #include "cli/Messages.h"
+#include "list/Measures.h"
 #include "list/Transfer.h"
 #include "platform/Catalog.h"
 #include "platform/FailureText.h"
 
+#include <chrono>
 #include <ostream>
 
 namespace {
+
+// A terminal's end of line cleared, so that a shorter line leaves nothing of a longer one.
+constexpr std::string_view clearToEnd = "\x1b[K";
 
 // Names each problem of the plan. Gives whether there were any.
 bool toldProblems(const TransferPlan& plan, std::ostream& err) {
@@ -21,7 +26,7 @@ class Copying {
 public:
     Copying(const CopyToFolderOptions& options, bool showProgress, std::ostream& err)
         : options_(options)
-        , lineStart_(showProgress ? "\r" : "")
+        , lineStart_(showProgress ? "\r\x1b[K" : "")
         , showProgress_(showProgress)
         , err_(err) {}
 
@@ -35,11 +40,12 @@ public:
         const TransferPlan plan = planTransfer(entries, *folder, options_.choices);
         if (!isPlanFollowed(plan))
             return false;
-        const TransferReport report =
-            runTransfer(plan, *folder, {options_.listName, options_.listEncoding}, steps());
+        const TransferReport report = runTransfer(
+            plan, *folder, {options_.listName, options_.listEncoding, options_.verify}, steps());
         tellReport(report);
         const bool listWritten = !options_.listName || (report.list && tellList(*report.list));
-        return report.failures.empty() && !report.folderLost && listWritten;
+        return report.failures.empty() && !report.folderLost && !report.writeOutFailure &&
+               listWritten;
     }
 
 private:
@@ -74,11 +80,37 @@ private:
             tell(oneLine(failure.entry), failureText(failure.failure));
         };
         if (showProgress_) {
-            steps.progressed = [this](const TransferProgress& progress) {
-                err_ << "\r  " << progress.filesDone << "/" << progress.files << std::flush;
+            steps.progressed = [this](const TransferProgress& progress) { show(progress); };
+            steps.stage = [this](TransferStage stage) {
+                err_ << "\r  "
+                     << (stage == TransferStage::WritingOut
+                             ? userText("転送先へ書き込んでいます…")
+                             : userText("コピーを読み返して確かめています…"))
+                     << clearToEnd << std::flush;
             };
         }
         return steps;
+    }
+
+    // The progress line: files and bytes done of all, the rate and the time left, at most
+    // ten times a second.
+    void show(const TransferProgress& progress) {
+        const auto now = std::chrono::steady_clock::now();
+        const bool last = progress.filesDone == progress.files;
+        if (now - shown_ < std::chrono::milliseconds(100) && !last)
+            return;
+        shown_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        const double rate = seconds > 0 ? static_cast<double>(progress.bytesDone) / seconds : 0;
+        const std::string left =
+            rate > 0 ? timeText(static_cast<double>(progress.bytes - progress.bytesDone) / rate)
+                     : "--:--";
+        err_ << "\r  "
+             << userText("%1/%2 個  %3 / %4  %5/秒  残り %6",
+                         {std::to_string(progress.filesDone), std::to_string(progress.files),
+                          sizeText(progress.bytesDone), sizeText(progress.bytes),
+                          sizeText(static_cast<std::uint64_t>(rate)), left})
+             << clearToEnd << std::flush;
     }
 
     void tellReport(const TransferReport& report) {
@@ -87,6 +119,9 @@ private:
                                            {std::to_string(report.leftoversRemoved)}));
         if (report.folderLost)
             tell(options_.folder, failureText(*report.folderLost));
+        if (report.writeOutFailure)
+            tell(options_.folder, userText("転送先へ書き込みきれませんでした: %1",
+                                           {failureText(*report.writeOutFailure)}));
         err_ << lineStart_ << program << ": "
              << userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
                          {std::to_string(report.copied), std::to_string(report.alreadyThere),
@@ -108,6 +143,8 @@ private:
     std::string_view lineStart_;
     bool showProgress_;
     std::ostream& err_;
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point shown_{};
 };
 
 } // namespace

@@ -16,6 +16,8 @@ struct CopyToFolderOptions {
     // The list of what is then in the folder, written there under this name.
     std::optional<std::string> listName;
     ListEncoding listEncoding = ListEncoding::CodePage;
+    // Every copy read back from the device and compared with its file.
+    bool verify = false;
 };
 
 // Plans the copy and tells its problems: names or sizes that the folder's file system

@@ -66,6 +66,10 @@
         <source>次のファイルはそのままではコピーできません:</source>
         <translation>These files cannot be copied as they are:</translation>
     </message>
+    <message>
+        <source>コピーを読み返して確かめる</source>
+        <translation>Read the copies back to check them</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -268,6 +272,26 @@ Files the list could not hold: %1</translation>
     <message>
         <source>mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|Shift_JIS リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*</source>
         <translation>M3U play lists (*.m3u)|*.m3u|UTF-8 play lists (*.m3u8)|*.m3u8|Shift_JIS play lists (*.m3u)|*.m3u|All files (*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>転送先へ書き込んでいます…</source>
+        <translation>Writing the copies out to the device…</translation>
+    </message>
+    <message>
+        <source>コピーを読み返して確かめています…</source>
+        <translation>Reading the copies back…</translation>
+    </message>
+    <message>
+        <source>%1 を %2 でコピーしました。</source>
+        <translation>%1 copied in %2.</translation>
+    </message>
+    <message>
+        <source>転送先へ書き込みきれませんでした: %1</source>
+        <translation>The copies could not all be written out to the device: %1</translation>
+    </message>
+    <message>
+        <source>転送先への書き込みは終わっています。</source>
+        <translation>Everything has been written out to the device.</translation>
     </message>
 </context>
 </TS>

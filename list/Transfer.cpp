@@ -3,9 +3,11 @@
 #include "list/ListEditor.h"
 #include "platform/FileErrors.h"
 
+#include <chrono>
+
 CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
-                          std::string_view name, std::stop_token stop) {
-    return folder.copy(source, name, std::move(stop));
+                          std::string_view name, std::stop_token stop, const CopyPace& pace) {
+    return folder.copy(source, name, std::move(stop), pace);
 }
 
 namespace {
@@ -37,9 +39,18 @@ public:
     }
 
     TransferReport run() {
+        const auto start = std::chrono::steady_clock::now();
         copyFiles();
-        if (options_.listName && !report_.folderLost)
+        // What reached the folder is written out before anything is told done, a stop's
+        // copies too: a stick may be pulled once the report is read.
+        if (!report_.folderLost && writeOut() && options_.verify && report_.left == 0)
+            verifyCopies();
+        if (options_.listName && !report_.folderLost) {
             report_.list = writeList(*options_.listName);
+            writeOut();
+        }
+        report_.duration = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
         return report_;
     }
 
@@ -67,6 +78,35 @@ private:
         }
     }
 
+    // Gives whether the folder's file system wrote out what it held.
+    bool writeOut() {
+        if (steps_.stage)
+            steps_.stage(TransferStage::WritingOut);
+        if (const auto failure = folder_.flush())
+            report_.writeOutFailure = failure;
+        return !report_.writeOutFailure;
+    }
+
+    // A copy that reads back other than its file is a failure of that file.
+    void verifyCopies() {
+        if (steps_.stage)
+            steps_.stage(TransferStage::Verifying);
+        for (std::size_t i = 0; i < plan_.files.size(); ++i) {
+            const PlannedFile& file = plan_.files[i];
+            if (report_.outcomes[i] != CopyOutcome::Copied)
+                continue;
+            const auto failure = folder_.verify(file.name, std::string(file.entry));
+            if (!failure)
+                continue;
+            report_.outcomes[i] = CopyOutcome::Failed;
+            --report_.copied;
+            report_.bytesCopied -= file.facts.size;
+            report_.failures.push_back({std::string(file.entry), *failure});
+            if (steps_.failed)
+                steps_.failed(report_.failures.back());
+        }
+    }
+
     ListOnTarget writeList(const std::string& name) {
         ListOnTarget list;
         try {
@@ -86,7 +126,17 @@ private:
         case PlannedFile::Step::Copy:
             break;
         }
-        const CopyResult result = steps_.copy(std::string(file.entry), folder_, file.name, stop_);
+        CopyPace pace;
+        pace.pushToDevice = plan_.fileSystem.removable;
+        const std::uint64_t before = progress_.bytesDone;
+        pace.progressed = [&](std::uint64_t copied) {
+            progress_.bytesDone = before + copied;
+            if (steps_.progressed)
+                steps_.progressed(progress_);
+        };
+        const CopyResult result =
+            steps_.copy(std::string(file.entry), folder_, file.name, stop_, pace);
+        progress_.bytesDone = before;
         return result.outcome == CopyOutcome::AlreadyThere ? judgedAlreadyThere(folder_, file)
                                                            : result;
     }

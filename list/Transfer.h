@@ -5,6 +5,7 @@
 #include "platform/CopyFile.h"
 #include "platform/TargetFolder.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,6 +36,8 @@ struct TransferOptions {
     // writeListOnTarget), when given.
     std::optional<std::string> listName;
     ListEncoding listEncoding = ListEncoding::CodePage;
+    // Every copy read back from the device, once written out, and compared with its file.
+    bool verify = false;
 };
 
 // What a transfer did: each file copied, already there (the same file under its name) or
@@ -59,6 +62,10 @@ struct TransferReport {
     std::vector<CopyOutcome> outcomes;
     // The list written into the folder, when one was asked for and the folder is still there.
     std::optional<ListOnTarget> list;
+    // Why the folder's file system could not write out what it held: the copies may not be
+    // on the device.
+    std::optional<CopyFailure> writeOutFailure;
+    std::chrono::milliseconds duration{0};
 };
 
 // Where a transfer stands: files and bytes done of all those it copies.
@@ -70,26 +77,38 @@ struct TransferProgress {
 };
 
 // Copies one file into the folder as `name`, as TargetFolder::copy does.
-using FileCopy = std::function<CopyResult(const std::string& source, const TargetFolder& folder,
-                                          std::string_view name, std::stop_token stop)>;
+using FileCopy =
+    std::function<CopyResult(const std::string& source, const TargetFolder& folder,
+                             std::string_view name, std::stop_token stop, const CopyPace& pace)>;
 
 // TargetFolder::copy.
 CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
-                          std::string_view name, std::stop_token stop);
+                          std::string_view name, std::stop_token stop, const CopyPace& pace);
+
+// What a transfer does once the files are copied.
+enum class TransferStage {
+    WritingOut, // the folder's file system writes out what it holds
+    Verifying,  // the copies are read back and compared
+};
 
 struct TransferSteps {
     // copyIntoFolder, unless a test stands in for it.
     FileCopy copy = copyIntoFolder;
     // Told of each failure as it happens, a file the plan left out included.
     std::function<void(const TransferFailure& failure)> failed;
-    // Told after each file.
+    // Told after each file, and after each piece (a few MiB) of a large one.
     std::function<void(const TransferProgress& progress)> progressed;
+    // Told as each stage after the copies begins.
+    std::function<void(TransferStage stage)> stage;
 };
 
 // Carries out `plan` in `folder`, the folder it was made for, one file at a time in list
 // order (so that a new folder on FAT lists them in that order, as many car stereos play
 // them): copies what it copies, never replacing anything (see TargetFolder::copy), and
-// tells what it leaves out; then writes the list into the folder when `options` ask for one.
+// tells what it leaves out; writes out what the folder's file system holds, so that the copies
+// are on the device when the report is made (on a stick, or FAT, each copy is pushed there
+// as it is written), and, when `options` ask, reads them back and writes the list into the
+// folder.
 // Temporary copies that killed runs left in the folder go first. A stop requested through
 // `stop` interrupts the file being copied, whose partial copy is removed, and copies no more;
 // so does a folder that is no longer there (see TargetFolder::isStillThere).

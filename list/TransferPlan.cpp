@@ -6,7 +6,6 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -184,17 +183,4 @@ std::string problemText(const PlannedFile& file) {
         }
     }
     return failureText({file.tooLarge ? CopyCause::FileTooLarge : CopyCause::NameEarlierInList, 0});
-}
-
-std::string sizeText(std::uint64_t bytes) {
-    if (bytes < 1000)
-        return userText("%1 バイト", {std::to_string(bytes)});
-    constexpr const char* units[] = {"kB", "MB", "GB", "TB", "PB"};
-    double size = static_cast<double>(bytes) / 1000;
-    std::size_t unit = 0;
-    for (; size >= 999.95 && unit + 1 < std::size(units); ++unit)
-        size /= 1000;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f %s", size, units[unit]);
-    return text;
 }

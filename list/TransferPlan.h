@@ -89,6 +89,3 @@ bool isSameFile(const FileFacts& there, const FileFacts& source);
 // folder's file system cannot hold, the size it cannot hold, or the name an earlier file
 // takes.
 std::string problemText(const PlannedFile& file);
-
-// A number of bytes as file managers show it: "512 bytes", "1.3 MB", "4.7 GB".
-std::string sizeText(std::uint64_t bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <stop_token>
 #include <string>
 
@@ -24,6 +26,7 @@ enum class CopyCause {
     FolderGone,         // the folder copied to is no longer where it was: its stick pulled out
     DifferentFileThere, // a file of another size or time has the name: never replaced
     NameEarlierInList,  // an earlier file of the list has the name there
+    CopyDiffers,        // read back from the device, the copy is not its file
     Other,
 };
 
@@ -35,6 +38,17 @@ struct CopyFailure {
 struct CopyResult {
     CopyOutcome outcome = CopyOutcome::Failed;
     CopyFailure failure; // why, when the outcome is Failed
+};
+
+// How one copy is made, beyond what it copies.
+struct CopyPace {
+    // Told of the bytes of the file copied so far, after each piece (a few MiB).
+    std::function<void(std::uint64_t bytesCopied)> progressed;
+    // Each piece is pushed to the device as it is written, and the one before it waited for,
+    // so that the progress follows the device (a slow stick) rather than the page cache,
+    // memory does not fill with data the device has not taken, and the copy is on the device
+    // when it is told done.
+    bool pushToDevice = false;
 };
 
 // Why a file to copy could not be looked at, from the OS's error.

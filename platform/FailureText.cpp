@@ -32,6 +32,8 @@ std::string failureText(const CopyFailure& failure) {
         return userText("同じ名前の別のファイルが転送先にあります");
     case CopyCause::NameEarlierInList:
         return userText("同じ名前のファイルがリストの前の方にあります");
+    case CopyCause::CopyDiffers:
+        return userText("読み返したコピーが元のファイルと違います");
     case CopyCause::Other:
         break;
     }

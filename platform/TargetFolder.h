@@ -70,9 +70,17 @@ public:
     // fails with NotAFile.
     //
     // A stop requested through `stop` ends the copy at its next piece (a few MiB at most)
-    // with Stopped, leaving nothing behind.
-    CopyResult copy(const std::string& source, std::string_view name,
-                    std::stop_token stop = {}) const;
+    // with Stopped, leaving nothing behind. `pace` says how the pieces go.
+    CopyResult copy(const std::string& source, std::string_view name, std::stop_token stop = {},
+                    const CopyPace& pace = {}) const;
+
+    // Writes out to the device what the folder's file system holds in memory; the failure,
+    // if it could not.
+    std::optional<CopyFailure> flush() const;
+
+    // Reads the copy `name` back from the device, past what memory holds of it, and compares
+    // it with `source`: the failure, when it differs (CopyDiffers) or cannot be read.
+    std::optional<CopyFailure> verify(std::string_view name, const std::string& source) const;
 
 private:
     TargetFolder(std::string path, std::intptr_t handle, FolderId id)

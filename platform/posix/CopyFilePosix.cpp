@@ -77,14 +77,26 @@ class ByteCopy {
 public:
     enum class Status { Done, Failed, Stopped };
 
-    ByteCopy(int source, int target, std::stop_token stop)
+    ByteCopy(int source, int target, std::stop_token stop, const CopyPace& pace)
         : source_(source)
         , target_(target)
-        , stop_(std::move(stop)) {}
+        , stop_(std::move(stop))
+        , pace_(pace) {}
 
     // Copies the source's `info.st_size` bytes. A sparse source gets only its data copied,
     // so its holes stay holes, as cp keeps them.
     Status copy(const struct stat& info) {
+        const Status status = copyBytes(info);
+        return status == Status::Done ? finish(info.st_size) : status;
+    }
+
+    // Why the copy failed.
+    const CopyFailure& failure() const { return failure_; }
+
+private:
+    enum class Way { CopyFileRange, Sendfile, ReadWrite };
+
+    Status copyBytes(const struct stat& info) {
         if (info.st_blocks * 512 >= info.st_size)
             return copyRange(0, info.st_size);
         off_t end = 0; // of the copy so far
@@ -105,11 +117,54 @@ public:
         return grow(end, info.st_size);
     }
 
-    // Why the copy failed.
-    const CopyFailure& failure() const { return failure_; }
+    // The copy has reached `to`: a piece more is told, and pushed to the device.
+    Status advance(off_t to) {
+        if (to - told_ < piece)
+            return Status::Done;
+        told_ = to;
+        if (pace_.progressed)
+            pace_.progressed(static_cast<std::uint64_t>(to));
+        if (!pace_.pushToDevice)
+            return Status::Done;
+        // This piece starts on its way while the one before is waited for: the device is
+        // never idle, and never more than two pieces behind.
+        if (!push(pushed_, to - pushed_, SYNC_FILE_RANGE_WRITE) ||
+            !push(waited_, pushed_ - waited_,
+                  SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER))
+            return fail(errno);
+        waited_ = pushed_;
+        pushed_ = to;
+        return Status::Done;
+    }
 
-private:
-    enum class Way { CopyFileRange, Sendfile, ReadWrite };
+    // The whole copy told, and on the device when it is pushed there.
+    Status finish(off_t size) {
+        constexpr unsigned all =
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+        if (pace_.pushToDevice && !(syncByRange_ && ::sync_file_range(target_, 0, 0, all) == 0) &&
+            ::fdatasync(target_) != 0)
+            return fail(errno);
+        // A file of more than one piece is told to its end; a smaller one is told whole by
+        // whoever made the copy.
+        if (pace_.progressed && told_ > 0 && told_ < size)
+            pace_.progressed(static_cast<std::uint64_t>(size));
+        return Status::Done;
+    }
+
+    // Writes [from, from + length) out as `flags` say. Where the file system offers no such
+    // call (FUSE), the file is synced whole, once for each piece.
+    bool push(off_t from, off_t length, unsigned flags) {
+        if (length <= 0)
+            return true;
+        if (syncByRange_) {
+            if (::sync_file_range(target_, from, length, flags) == 0)
+                return true;
+            if (errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != ESPIPE)
+                return false;
+            syncByRange_ = false;
+        }
+        return (flags & SYNC_FILE_RANGE_WAIT_AFTER) != 0 || ::fdatasync(target_) == 0;
+    }
 
     // Copies the bytes [from, to) of the source to the same place in the copy.
     Status copyRange(off_t from, off_t to) {
@@ -122,6 +177,8 @@ private:
             if (got > 0) {
                 from += got;
                 first = false;
+                if (const Status status = advance(from); status != Status::Done)
+                    return status;
                 continue;
             }
             const int error = got < 0 ? errno : 0;
@@ -181,6 +238,9 @@ private:
             const auto length = static_cast<std::size_t>(std::min<off_t>(sizeof zeros, to - from));
             if (!writeAllAt(target_, std::string_view(zeros, length), from))
                 return fail(errno);
+            if (const Status status = advance(from + static_cast<off_t>(length));
+                status != Status::Done)
+                return status;
         }
         return Status::Done;
     }
@@ -193,8 +253,13 @@ private:
     int source_;
     int target_;
     std::stop_token stop_;
+    const CopyPace& pace_;
     Way way_ = Way::CopyFileRange;
     CopyFailure failure_;
+    off_t told_ = 0;   // how far the progress was told
+    off_t pushed_ = 0; // how far the copy was started on its way to the device
+    off_t waited_ = 0; // how far it is known to be there
+    bool syncByRange_ = true;
 };
 
 CopyResult resultOf(ByteCopy::Status status, const ByteCopy& bytes) {
@@ -232,12 +297,13 @@ bool tmpfileUnsupported(int error) {
 class FolderCopy {
 public:
     FolderCopy(int folder, const char* name, int source, const struct stat& info,
-               std::stop_token stop)
+               std::stop_token stop, const CopyPace& pace)
         : folder_(folder)
         , name_(name)
         , source_(source)
         , info_(info)
-        , stop_(std::move(stop)) {}
+        , stop_(std::move(stop))
+        , pace_(pace) {}
 
     CopyResult run() {
         FileDescriptor unnamed(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
@@ -254,7 +320,7 @@ private:
     // behind whatever ends the copy, a kill included: an unnamed file goes with its last
     // descriptor.
     CopyResult copyUnnamed(FileDescriptor& copy) {
-        ByteCopy bytes(source_, copy.get(), stop_);
+        ByteCopy bytes(source_, copy.get(), stop_, pace_);
         if (const ByteCopy::Status status = bytes.copy(info_); status != ByteCopy::Status::Done)
             return resultOf(status, bytes);
         keepModeAndTime(copy.get(), info_);
@@ -283,7 +349,7 @@ private:
         if (!temporary)
             return failed(Step::CreateCopy, errno);
 
-        ByteCopy bytes(source_, copy.get(), stop_);
+        ByteCopy bytes(source_, copy.get(), stop_, pace_);
         const ByteCopy::Status status = bytes.copy(info_);
         if (status == ByteCopy::Status::Done)
             ::fchmod(copy.get(), info_.st_mode & 0777);
@@ -351,6 +417,7 @@ private:
     int source_;
     const struct stat& info_;
     std::stop_token stop_;
+    const CopyPace& pace_;
 };
 
 } // namespace
@@ -359,12 +426,16 @@ CopyFailure sourceFailure(int osError) {
     return {causeOf(Step::OpenSource, osError), osError};
 }
 
+CopyFailure writeOutFailure(int error) {
+    return {causeOf(Step::CopyBytes, error), error};
+}
+
 CopyFailure folderFailure(int error) {
     return {causeOf(Step::CreateCopy, error), error};
 }
 
 CopyResult copyIntoOpenFolder(int folder, const char* name, const std::string& source,
-                              std::stop_token stop) {
+                              std::stop_token stop, const CopyPace& pace) {
     // A name that is taken costs one call: a second run into the same folder skips nearly
     // everything. The link or rename at the end still refuses one taken meanwhile.
     struct stat info;
@@ -376,5 +447,5 @@ CopyResult copyIntoOpenFolder(int folder, const char* name, const std::string& s
         return failed(Step::OpenSource, errno);
     if (!S_ISREG(info.st_mode))
         return {CopyOutcome::Failed, {CopyCause::NotAFile, 0}};
-    return FolderCopy(folder, name, in.get(), info, std::move(stop)).run();
+    return FolderCopy(folder, name, in.get(), info, std::move(stop), pace).run();
 }

@@ -63,6 +63,22 @@ bool isRemovableDevice(dev_t device) {
     return false;
 }
 
+// Reads up to `size` bytes at `at`, as many as there are: fewer only at the end.
+ssize_t readFully(int fd, char* into, std::size_t size, off_t at) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, into + done, size - done, at + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(done);
+}
+
 } // namespace
 
 std::optional<TargetFolder> TargetFolder::open(const std::string& path, CopyFailure* failure) {
@@ -113,9 +129,41 @@ bool TargetFolder::isStillThere() const {
 }
 
 CopyResult TargetFolder::copy(const std::string& source, std::string_view name,
-                              std::stop_token stop) const {
+                              std::stop_token stop, const CopyPace& pace) const {
     return copyIntoOpenFolder(static_cast<int>(handle_), std::string(name).c_str(), source,
-                              std::move(stop));
+                              std::move(stop), pace);
+}
+
+std::optional<CopyFailure> TargetFolder::flush() const {
+    // A folder held without read access cannot be synced by its own descriptor.
+    const FileDescriptor readable(
+        ::openat(static_cast<int>(handle_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (::syncfs(readable.get() >= 0 ? readable.get() : static_cast<int>(handle_)) != 0)
+        return writeOutFailure(errno);
+    return std::nullopt;
+}
+
+std::optional<CopyFailure> TargetFolder::verify(std::string_view name,
+                                                const std::string& source) const {
+    const FileDescriptor copy(
+        ::openat(static_cast<int>(handle_), std::string(name).c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor original(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (copy.get() < 0 || original.get() < 0)
+        return writeOutFailure(errno);
+    // Written out already, the copy's pages can go: what is read then comes from the device.
+    ::posix_fadvise(copy.get(), 0, 0, POSIX_FADV_DONTNEED);
+    constexpr std::size_t chunk = 1 << 20;
+    std::vector<char> theirs(chunk), ours(chunk);
+    for (off_t at = 0;; at += static_cast<off_t>(chunk)) {
+        const ssize_t got = readFully(copy.get(), theirs.data(), chunk, at);
+        const ssize_t expected = readFully(original.get(), ours.data(), chunk, at);
+        if (got < 0 || expected < 0)
+            return writeOutFailure(errno);
+        if (got != expected || !std::equal(theirs.begin(), theirs.begin() + got, ours.begin()))
+            return CopyFailure{CopyCause::CopyDiffers, 0};
+        if (static_cast<std::size_t>(got) < chunk)
+            return std::nullopt;
+    }
 }
 
 TargetFileSystem TargetFolder::fileSystem() const {

@@ -78,11 +78,19 @@ std::optional<CopyResult> sourceFailure(const std::wstring& from) {
     return std::nullopt;
 }
 
-// Asked between the pieces of a copy (where Windows asks: Wine does not).
-DWORD CALLBACK stopWhenAsked(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD,
-                             DWORD, HANDLE, HANDLE, LPVOID stop) {
-    return static_cast<const std::stop_token*>(stop)->stop_requested() ? PROGRESS_CANCEL
-                                                                       : PROGRESS_CONTINUE;
+struct Asked {
+    const std::stop_token& stop;
+    const CopyPace& pace;
+};
+
+// Asked between the pieces of a copy (where Windows asks: Wine does not): told the bytes
+// so far, and whether to go on.
+DWORD CALLBACK stopWhenAsked(LARGE_INTEGER, LARGE_INTEGER copied, LARGE_INTEGER, LARGE_INTEGER,
+                             DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
+    const Asked& asked = *static_cast<const Asked*>(data);
+    if (asked.pace.progressed)
+        asked.pace.progressed(static_cast<std::uint64_t>(copied.QuadPart));
+    return asked.stop.stop_requested() ? PROGRESS_CANCEL : PROGRESS_CONTINUE;
 }
 
 } // namespace
@@ -97,7 +105,8 @@ CopyFailure folderFailure(DWORD error) {
     return {targetCause(as), static_cast<int>(error)};
 }
 
-CopyResult copyByPath(const std::string& source, const std::string& target, std::stop_token stop) {
+CopyResult copyByPath(const std::string& source, const std::string& target, std::stop_token stop,
+                      const CopyPace& pace) {
     const std::wstring to = widePath(target);
     // A name that is taken costs one call: a second run into the same folder skips nearly
     // everything. The rename below still guards against one taken meanwhile. A link's own
@@ -117,8 +126,12 @@ CopyResult copyByPath(const std::string& source, const std::string& target, std:
     for (unsigned attempt = 0; attempt < 16; ++attempt) {
         const std::wstring temporary = temporaryNameBeside(to, attempt);
         const RemoveOnSignal guard(ansiText(temporary));
-        if (!::CopyFileExW(from.c_str(), temporary.c_str(), stopWhenAsked, &stop, nullptr,
-                           COPY_FILE_FAIL_IF_EXISTS)) {
+        Asked asked{stop, pace};
+        // Unbuffered, a copy pushed to the device is written there as it goes.
+        const DWORD flags =
+            COPY_FILE_FAIL_IF_EXISTS | (pace.pushToDevice ? COPY_FILE_NO_BUFFERING : 0);
+        if (!::CopyFileExW(from.c_str(), temporary.c_str(), stopWhenAsked, &asked, nullptr,
+                           flags)) {
             const DWORD error = ::GetLastError();
             if (isTaken(error))
                 continue;

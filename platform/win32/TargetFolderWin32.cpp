@@ -5,7 +5,9 @@
 #include "platform/win32/CopyByPath.h"
 #include "platform/win32/Win32.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 std::optional<TargetFolder> TargetFolder::open(const std::string& path, CopyFailure* failure) {
     // Held open, so that the folder cannot be removed while copies go into it, and known by
@@ -53,9 +55,41 @@ bool TargetFolder::isStillThere() const {
 // Windows makes files by path alone, short of its native calls: the copy goes to the
 // folder's path, which isStillThere has vouched for since the last copy.
 CopyResult TargetFolder::copy(const std::string& source, std::string_view name,
-                              std::stop_token stop) const {
+                              std::stop_token stop, const CopyPace& pace) const {
     return copyByPath(source, systemPathSyntax().withTrailingDelimiter(path_) + std::string(name),
-                      std::move(stop));
+                      std::move(stop), pace);
+}
+
+std::optional<CopyFailure> TargetFolder::flush() const {
+    // Windows flushes a whole volume only for an administrator; the copies of a removable
+    // device went out unbuffered (see CopyPace), and the rest Windows writes out itself.
+    return std::nullopt;
+}
+
+std::optional<CopyFailure> TargetFolder::verify(std::string_view name,
+                                                const std::string& source) const {
+    const auto open = [](const std::string& path) {
+        return Handle(::CreateFileW(widePath(path).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    };
+    const Handle copy = open(systemPathSyntax().withTrailingDelimiter(path_) + std::string(name));
+    const Handle original = open(source);
+    if (!copy || !original)
+        return CopyFailure{CopyCause::Other, static_cast<int>(::GetLastError())};
+    std::vector<char> theirs(1 << 20), ours(1 << 20);
+    for (;;) {
+        DWORD got = 0, expected = 0;
+        if (!::ReadFile(copy.get(), theirs.data(), static_cast<DWORD>(theirs.size()), &got,
+                        nullptr) ||
+            !::ReadFile(original.get(), ours.data(), static_cast<DWORD>(ours.size()), &expected,
+                        nullptr))
+            return CopyFailure{CopyCause::Other, static_cast<int>(::GetLastError())};
+        if (got != expected || !std::equal(theirs.begin(), theirs.begin() + got, ours.begin()))
+            return CopyFailure{CopyCause::CopyDiffers, 0};
+        if (got == 0)
+            return std::nullopt;
+    }
 }
 
 TargetFileSystem TargetFolder::fileSystem() const {

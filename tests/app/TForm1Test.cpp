@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
@@ -808,14 +809,14 @@ public:
 
     FileCopy copy() {
         return [this](const std::string& source, const TargetFolder& folder, std::string_view name,
-                      std::stop_token stop) {
+                      std::stop_token stop, const CopyPace& pace) {
             if (isHeldAt(source)) {
                 const std::stop_callback wake(stop, [this] { release(); });
                 std::unique_lock lock(mutex_);
                 held_ = true;
                 changed_.wait(lock, [this] { return released_; });
             }
-            return folder.copy(source, name, std::move(stop));
+            return folder.copy(source, name, std::move(stop), pace);
         };
     }
     bool isHeld() {
@@ -847,6 +848,7 @@ class TForm1TransferTest : public TForm1CommandTest {
 protected:
     void SetUp() override {
         TForm1CommandTest::SetUp();
+        answerQuestions({});
         // The user reads the plan and copies as it proposes, unless a test chooses.
         PlanDialog::setStandIn([this](PlanDialog& dialog) -> std::optional<PlanAnswer> {
             plans.push_back({dialog.summary(), dialog.problems(), dialog.mayCopy()});
@@ -907,6 +909,12 @@ protected:
     };
     std::vector<ShownPlan> plans;
     std::optional<std::optional<PlanAnswer>> planAnswer;
+
+    // The transfer's report, its time taken read as "T".
+    static QString reportText(const MessageRequest& report) {
+        return QString(report.text)
+            .replace(QRegularExpression("[0-9]+:[0-9]{2}(:[0-9]{2})? で"), "T で");
+    }
     // Outlives the window, whose transfer may still be using it when a test fails.
     HeldCopy held;
 };
@@ -931,7 +939,13 @@ TEST_F(TForm1TransferTest, CopiesEveryListedFileIntoThePickedFolderWithProgress)
     EXPECT_EQ(readBytes(target + "/a.mp3") + readBytes(target + "/b.mp3") +
                   readBytes(target + "/c.mp3"),
               "ABC");
-    EXPECT_TRUE(questions.empty()) << "everything copied: nothing to tell";
+    // Everything copied is said too, and that it is on the device.
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].title, "情報");
+    EXPECT_EQ(
+        reportText(questions[0]),
+        "コピーしたファイル: 3\n転送先に既にあったファイル: 0\nコピーできなかったファイル: 0\n"
+        "3 バイト を T でコピーしました。\n転送先への書き込みは終わっています。");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -995,7 +1009,7 @@ TEST_F(TForm1TransferTest, TheWindowAnswersAndKeepsItsListWhileAFileIsCopied) {
               "ABC");
     EXPECT_TRUE(ui().BitBtn5->isEnabled());
     EXPECT_TRUE(drop({temp / "dropped.mp3"}));
-    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(questions.size(), 1u) << "the report";
 }
 
 TEST_F(TForm1TransferTest, EscapeOrClosingStopsAtTheFileBeingCopiedThenReports) {
@@ -1020,9 +1034,10 @@ TEST_F(TForm1TransferTest, EscapeOrClosingStopsAtTheFileBeingCopiedThenReports) 
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_EQ(questions[0].title, "情報");
         EXPECT_EQ(questions[0].icon, QMessageBox::Information);
-        EXPECT_EQ(questions[0].text,
+        EXPECT_EQ(reportText(questions[0]),
                   "転送を中止しました。\nコピーしたファイル: 1\n転送先に既にあったファイル: 0\n"
-                  "コピーできなかったファイル: 0\n中止でコピーしなかったファイル: 2");
+                  "コピーできなかったファイル: 0\n中止でコピーしなかったファイル: 2\n"
+                  "1 バイト を T でコピーしました。\n転送先への書き込みは終わっています。");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target),
                                 std::filesystem::directory_iterator()),
                   1)
@@ -1048,8 +1063,10 @@ TEST_F(TForm1TransferTest, FilesAlreadyThereAndFailuresAreReportedTheFirstTwenty
     ASSERT_TRUE(transferEnds());
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "情報");
-    EXPECT_EQ(questions[0].text, "コピーしたファイル: 1\n転送先に既にあったファイル: 1\n"
-                                 "コピーできなかったファイル: 0");
+    EXPECT_EQ(
+        reportText(questions[0]),
+        "コピーしたファイル: 1\n転送先に既にあったファイル: 1\nコピーできなかったファイル: 0\n"
+        "3 バイト を T でコピーしました。\n転送先への書き込みは終わっています。");
     EXPECT_EQ(readBytes(target + "/there.mp3"), "old");
 
     click(ui().BitBtn5);
@@ -1067,9 +1084,11 @@ TEST_F(TForm1TransferTest, FilesAlreadyThereAndFailuresAreReportedTheFirstTwenty
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "警告");
     EXPECT_EQ(questions[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(questions[0].text, "コピーしたファイル: 0\n転送先に既にあったファイル: 0\n"
-                                 "コピーできなかったファイル: 23\n" +
-                                     named + "\n...");
+    EXPECT_EQ(
+        reportText(questions[0]),
+        "コピーしたファイル: 0\n転送先に既にあったファイル: 0\nコピーできなかったファイル: 23\n"
+        "0 バイト を T でコピーしました。\n転送先への書き込みは終わっています。\n" +
+            named + "\n...");
 }
 
 TEST_F(TForm1TransferTest, AFolderThatGoesAwayStopsTheTransferWithItsCause) {
@@ -1089,10 +1108,10 @@ TEST_F(TForm1TransferTest, AFolderThatGoesAwayStopsTheTransferWithItsCause) {
 
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "警告");
-    EXPECT_EQ(questions[0].text,
+    EXPECT_EQ(reportText(questions[0]),
               "転送を中止しました: コピー先のフォルダはもうありません\nコピーしたファイル: 1\n"
               "転送先に既にあったファイル: 0\nコピーできなかったファイル: 0\n"
-              "中止でコピーしなかったファイル: 2");
+              "中止でコピーしなかったファイル: 2\n1 バイト を T でコピーしました。");
     EXPECT_TRUE(std::filesystem::is_empty(target)) << "nothing in the folder that took its place";
     EXPECT_EQ(readBytes(temp / "pulled out/1.mp3"), "1");
 }

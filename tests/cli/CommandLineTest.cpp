@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -550,7 +551,8 @@ TEST(CommandLineTest, AListInShiftJisLeavesOutTheNamesItCannotHoldAndSaysSo) {
                              cannot);
 }
 
-// On a terminal a progress line rewrites itself, and each line that follows takes its place.
+// On a terminal a progress line rewrites itself (files, bytes, the rate and the time left),
+// and each line that follows clears it and takes its place.
 TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
     const TempFolder t;
     makeFixture(t);
@@ -559,11 +561,15 @@ TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
                              err, true),
               1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "\r  1/1\rkandrel-cli: " + t / "gone.mp3" +
-                             ": ファイルが見つかりません\n\rkandrel-cli: " + t / "tree/sub" +
-                             ": 通常のファイルではありません\n\rkandrel-cli: " + t / "tree/b.wav" +
-                             ": 同じ名前のファイルがリストの前の方にあります\n"
-                             "\rkandrel-cli: 1 個をコピー、0 個は既にあり、3 個は失敗しました\n");
+    const std::string shown = std::regex_replace(
+        err.str(), std::regex("  [0-9.]+ (バイト|[kMG]B)/秒  残り [0-9:]+"), "  R/秒  残り L");
+    const std::string line = "\r\x1b[Kkandrel-cli: ";
+    EXPECT_EQ(shown, "\r  1/1 個  4 バイト / 4 バイト  R/秒  残り L\x1b[K" + line + t / "gone.mp3" +
+                         ": ファイルが見つかりません\n" + line + t / "tree/sub" +
+                         ": 通常のファイルではありません\n" + line + t / "tree/b.wav" +
+                         ": 同じ名前のファイルがリストの前の方にあります\n"
+                         "\r  転送先へ書き込んでいます…\x1b[K" +
+                         line + "1 個をコピー、0 個は既にあり、3 個は失敗しました\n");
 }
 
 } // namespace

@@ -141,10 +141,10 @@ TEST(TransferTest, AStopInterruptsTheFileBeingCopiedAndCopiesNoMore) {
         std::stop_source stop;
         TransferSteps steps;
         steps.copy = [&](const std::string& source, const TargetFolder& folder,
-                         std::string_view name, std::stop_token token) {
+                         std::string_view name, std::stop_token token, const CopyPace& pace) {
             if (c.duringCopy && source == entries[1])
                 stop.request_stop();
-            return folder.copy(source, name, token);
+            return folder.copy(source, name, token, pace);
         };
         steps.progressed = [&](const TransferProgress& progress) {
             if (!c.duringCopy && progress.filesDone == 2)
@@ -168,8 +168,8 @@ TEST(TransferTest, AFolderThatGoesAwayStopsTheTransferAndTakesNoMoreCopies) {
     // Its path names another folder after the first copy, as the mount point of a stick
     // pulled out does.
     steps.copy = [&](const std::string& source, const TargetFolder& folder, std::string_view name,
-                     std::stop_token stop) {
-        const CopyResult result = folder.copy(source, name, stop);
+                     std::stop_token stop, const CopyPace& pace) {
+        const CopyResult result = folder.copy(source, name, stop, pace);
         if (source == entries[0]) {
             fs::rename(to, temp / "pulled out");
             temp.makeFolder("stick");
