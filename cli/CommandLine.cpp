@@ -376,9 +376,10 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     // Files already there are no failures: a second run into the same folder that finds
     // everything there is a success.
-    const bool copied = !options.copyTo || copyToFolder(entries.items(),
-                                                        {*options.copyTo, options.choices,
-                                                         options.listName, options.encoding},
-                                                        showProgress, err);
+    const bool copied =
+        !options.copyTo || copyToFolder(entries.items(),
+                                        {*options.copyTo, options.choices, options.listName,
+                                         options.encoding, options.verify},
+                                        showProgress, err);
     return copied && !faultReported ? 0 : 1;
 }

@@ -23,13 +23,14 @@ std::string inCodePage(std::string bytes, const CodePage& codePage) {
 
 // A file URI's path as the syntax writes paths: "/C:/Music/a.mp3" is "C:\Music\a.mp3" on
 // Windows.
-std::string fromUriPath(std::string path, const PathSyntax& syntax) {
+std::string fromUriPath(std::string_view path, const PathSyntax& syntax) {
     if (syntax.separator() == '/')
-        return path;
+        return std::string(path);
     if (path.size() >= 3 && path[0] == '/' && path[2] == ':')
-        path.erase(0, 1);
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return inCodePage(std::move(path), syntax.codePage());
+        path.remove_prefix(1);
+    std::string windows(path);
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return inCodePage(std::move(windows), syntax.codePage());
 }
 
 std::string withSlashes(std::string path) {
@@ -77,7 +78,7 @@ std::optional<std::string> entryOf(std::string_view line, ListLine kind,
     switch (kind) {
     case ListLine::FileUri:
         if (std::optional<std::string> path = fileUriPath(line))
-            return fromUriPath(std::move(*path), syntax);
+            return fromUriPath(*path, syntax);
         return std::nullopt;
     case ListLine::Absolute:
     case ListLine::Relative:

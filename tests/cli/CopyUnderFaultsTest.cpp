@@ -83,7 +83,12 @@ TEST_F(CopyUnderFaultsTest, EachFailingCallIsToldOrHarmlessAndLeavesNoPartialFil
                 // that was made before is not counted: whole, but not known to be there.
                 const std::string folderLost =
                     place.folder + ": " + failureText({CopyCause::FolderGone, 0}) + "\n";
-                if (run.standardError.find(folderLost) != std::string::npos)
+                // A write-out that failed leaves the copy, whole, but maybe not on the device.
+                const std::string notWrittenOut =
+                    place.folder + ": 転送先へ書き込みきれませんでした: " + osErrorText(EIO) + "\n";
+                const bool copyMayStay = run.standardError.find(folderLost) != std::string::npos ||
+                                         run.standardError.find(notWrittenOut) != std::string::npos;
+                if (copyMayStay)
                     EXPECT_TRUE(!fs::exists(copy) || readBytes(copy) == readBytes(song)) << call;
                 else
                     EXPECT_FALSE(fs::exists(copy)) << call;
@@ -93,7 +98,7 @@ TEST_F(CopyUnderFaultsTest, EachFailingCallIsToldOrHarmlessAndLeavesNoPartialFil
                 const std::string cause = ": " + osErrorText(EIO) + "\n";
                 EXPECT_TRUE(n == 1 || run.standardError.find(song + cause) != std::string::npos ||
                             run.standardError.find(place.folder + cause) != std::string::npos ||
-                            run.standardError.find(folderLost) != std::string::npos)
+                            copyMayStay)
                     << call << ": " << run.standardError;
             }
             fs::remove(copy);
@@ -264,6 +269,52 @@ TEST_F(CopyUnderFaultsTest, AFileSizeLimitFailsTheFilesPastItAndTheRestGoOn) {
         EXPECT_EQ(saved.exitStatus, 1) << place.name;
         EXPECT_NE(saved.error.find("kandrel-cli: "), std::string::npos);
         EXPECT_EQ(readBytes(output), "old");
+    }
+}
+
+TEST_F(CopyUnderFaultsTest, AWriteOutThatFailsIsTheTransfersFailure) {
+    const std::string song = temp.write("src/song.mp3", patternedBytes(100 * 1024));
+    const std::string list = listOf(song);
+    for (const Place& place : places()) {
+        const std::vector<std::string> command = {KANDREL_CLI, "--copy-to=" + place.folder, list};
+        const FaultRun clean = runWithFault(command, {place.folder});
+        ASSERT_EQ(clean.exitStatus, 0) << place.name << ": " << clean.standardError;
+        const auto writeOut = std::find(clean.calls.begin(), clean.calls.end(), "syncfs");
+        ASSERT_NE(writeOut, clean.calls.end()) << place.name << ": the folder is written out";
+        fs::remove(place.folder + "/song.mp3");
+
+        const int failing = static_cast<int>(writeOut - clean.calls.begin()) + 1;
+        const FaultRun run = runWithFault(command, {place.folder}, Fault::failure(failing));
+        EXPECT_EQ(run.exitStatus, 1) << place.name;
+        EXPECT_NE(run.standardError.find(place.folder +
+                                         ": 転送先へ書き込みきれませんでした: " + osErrorText(EIO)),
+                  std::string::npos)
+            << place.name << ": " << run.standardError;
+        fs::remove(place.folder + "/song.mp3");
+    }
+}
+
+TEST_F(CopyUnderFaultsTest, VerifyingFindsACopyThatReadsBackOtherThanItsFile) {
+    const std::string song = temp.write("src/song.mp3", patternedBytes(300 * 1024));
+    const std::string list = listOf(song);
+    for (const Place& place : places()) {
+        const std::vector<std::string> command = {KANDREL_CLI, "--verify",
+                                                  "--copy-to=" + place.folder, list};
+        const FaultRun sound = runWithFault(command, {place.folder});
+        EXPECT_EQ(sound.exitStatus, 0) << place.name << ": " << sound.standardError;
+        fs::remove(place.folder + "/song.mp3");
+
+        // The device gives back another byte than it took.
+        const FaultRun changed = runWithFault(command, {place.folder}, Fault::corruptingReads());
+        EXPECT_EQ(changed.exitStatus, 1) << place.name;
+        EXPECT_NE(changed.standardError.find(song + ": " +
+                                             failureText({CopyCause::CopyDiffers, 0}) + "\n"),
+                  std::string::npos)
+            << place.name << ": " << changed.standardError;
+        EXPECT_NE(changed.standardError.find("0 個をコピー、0 個は既にあり、1 個は失敗しました"),
+                  std::string::npos)
+            << place.name << ": " << changed.standardError;
+        fs::remove(place.folder + "/song.mp3");
     }
 }
 

@@ -188,6 +188,42 @@ TEST(TransferTest, AFolderThatGoesAwayStopsTheTransferAndTakesNoMoreCopies) {
     EXPECT_EQ(failure.cause, CopyCause::FolderMissing);
 }
 
+TEST(TransferTest, ProgressFollowsTheBytesALargeFileMovingItAsMuchAsItWeighs) {
+    TempFolder temp;
+    std::vector<std::string> entries;
+    for (int i = 0; i < 40; ++i)
+        entries.push_back(
+            temp.write("small/" + std::to_string(i) + ".mp3", std::string(1000, 's')));
+    const std::size_t large = 40 << 20;
+    entries.insert(entries.begin() + 10, temp.write("large.wav", std::string(large, 'l')));
+    std::vector<TransferProgress> told;
+    TransferSteps steps;
+    steps.progressed = [&](const TransferProgress& progress) { told.push_back(progress); };
+    const TransferReport report = transfer(entries, temp.makeFolder("to"), steps);
+    ASSERT_EQ(report.copied, 41);
+
+    const std::uint64_t all = large + 40 * 1000;
+    ASSERT_FALSE(told.empty());
+    int withinTheLargeFile = 0;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].bytes, all);
+        EXPECT_EQ(told[i].files, 41);
+        if (i > 0) {
+            EXPECT_GE(told[i].bytesDone, told[i - 1].bytesDone) << i;
+            EXPECT_GE(told[i].filesDone, told[i - 1].filesDone) << i;
+        }
+        // Bytes tell how far the transfer is: the files done account for all but the one
+        // under way.
+        EXPECT_GE(told[i].bytesDone, told[i].filesDone >= 11
+                                         ? large + (told[i].filesDone - 1) * 1000
+                                         : told[i].filesDone * 1000u)
+            << i;
+        withinTheLargeFile += told[i].filesDone == 10 && told[i].bytesDone > 10 * 1000;
+    }
+    EXPECT_GE(withinTheLargeFile, 3) << "the large file moves the progress as it goes";
+    EXPECT_EQ(told.back().bytesDone, all);
+}
+
 TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     TempFolder temp;
     temp.write("here/bare.mp3", "bare");

@@ -1,6 +1,7 @@
 #include "platform/CopyFile.h"
 
 #include "platform/FailureText.h"
+#include "platform/TargetFolder.h"
 #include "support/FileSystemFaults.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
@@ -329,6 +330,25 @@ TEST_F(FatStickTest, AFileMadeWhileTheCopyRunsIsNeverReplaced) {
         fs::remove(name);
     }
     std::cerr << "The other program made the name first in " << theirs << " of 150 rounds\n";
+}
+
+TEST_F(FatStickTest, AStopActsWithinOnePieceOfALargeFileAndLeavesNothing) {
+    const std::string large = temp.write("large.wav", patternedBytes(24 << 20));
+    const std::optional<TargetFolder> folder = TargetFolder::open(stick.folder());
+    ASSERT_TRUE(folder);
+    std::stop_source stop;
+    std::vector<std::uint64_t> told;
+    CopyPace pace;
+    pace.pushToDevice = true;
+    pace.progressed = [&](std::uint64_t copied) {
+        told.push_back(copied);
+        stop.request_stop(); // Escape, as soon as the first piece is on the stick
+    };
+    EXPECT_EQ(folder->copy(large, "large.wav", stop.get_token(), pace).outcome,
+              CopyOutcome::Stopped);
+    EXPECT_EQ(told.size(), 1u) << "no piece after the stop";
+    EXPECT_LE(told.front(), std::uint64_t{8} << 20);
+    EXPECT_TRUE(onStick().empty());
 }
 
 } // namespace

@@ -41,6 +41,7 @@ FaultRun runWithFault(const std::vector<std::string>& command,
         "KANDREL_FAULT_ERRNO=" + std::to_string(fault.error),
         "KANDREL_FAULT_SIGNAL=" + std::to_string(fault.signal),
         fault.unnamedFiles ? "KANDREL_FAULT_NO_TMPFILE" : "KANDREL_FAULT_NO_TMPFILE=1",
+        fault.corruptReads ? "KANDREL_FAULT_CORRUPT_READS=1" : "KANDREL_FAULT_CORRUPT_READS",
     };
     options.captureOutput = false;
     const ProcessEnd end = runProcess(command, options);

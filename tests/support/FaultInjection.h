@@ -8,7 +8,8 @@
 // Runs a program with its file-system calls on some paths counted and one of them made to
 // fail, or to end the program, through a preloaded library (faults/FaultShim.cpp). A call
 // counts when it names a path below one of `watched`, or works on a descriptor opened so:
-// open, openat, creat, mkostemp, read, write, pwrite, close, fsync, fdatasync, ftruncate,
+// open, openat, creat, mkostemp, read, pread, write, pwrite, close, fsync, fdatasync, syncfs,
+// sync_file_range, ftruncate,
 // fchmod, fchown, futimens, fstat, lseek, fallocate, copy_file_range, sendfile, stat, lstat,
 // fstatat, statx, readlink, unlink, unlinkat, rename, renameat, renameat2, link, linkat,
 // chmod, utimensat.
@@ -32,6 +33,9 @@ struct Fault {
     // Without unnamed files the watched paths are on a file system without them, as FAT is:
     // an open with O_TMPFILE fails with EOPNOTSUPP, uncounted.
     bool unnamedFiles = true;
+    // Every read of a watched file comes back with its first byte changed, as from a device
+    // that lost a bit.
+    bool corruptReads = false;
 
     static Fault failure(int call, int error = EIO) {
         Fault fault;
@@ -43,6 +47,11 @@ struct Fault {
         Fault fault;
         fault.call = call;
         fault.signal = SIGKILL;
+        return fault;
+    }
+    static Fault corruptingReads() {
+        Fault fault;
+        fault.corruptReads = true;
         return fault;
     }
     Fault withUnnamedFiles(bool unnamed) const {

@@ -10,6 +10,8 @@
 //   KANDREL_FAULT_LOG    a file that gets one line per counted call: its number and name
 //   KANDREL_FAULT_NO_TMPFILE  when set, opening an unnamed file (O_TMPFILE) on a watched
 //                        path fails with EOPNOTSUPP, uncounted, as on FAT
+//   KANDREL_FAULT_CORRUPT_READS  when set, every read of a watched descriptor comes back
+//                        with its first byte changed, as from a device that lost a bit
 // Calls are not forwarded when they fail, except close, which releases the descriptor as
 // Linux does whatever close reports.
 #include <array>
@@ -235,7 +237,35 @@ int close(int fd) {
         return call arguments;                                                                     \
     }
 
-KANDREL_FD_CALL(ssize_t, read, (int fd, void* buffer, size_t size), (fd, buffer, size), fd)
+// A read that comes back changed, where the environment asks for it.
+ssize_t corrupted(ssize_t got, int fd, void* buffer) {
+    static const bool corrupt = std::getenv("KANDREL_FAULT_CORRUPT_READS") != nullptr;
+    if (corrupt && got > 0 && isWatched(fd))
+        static_cast<unsigned char*>(buffer)[0] ^= 0x01;
+    return got;
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+    static const auto call = real<ssize_t (*)(int, void*, size_t)>("read");
+    if (failsNow(isWatched(fd), "read"))
+        return -1;
+    return corrupted(call(fd, buffer, size), fd, buffer);
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t at) {
+    static const auto call = real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    if (failsNow(isWatched(fd), "pread"))
+        return -1;
+    return corrupted(call(fd, buffer, size, at), fd, buffer);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t size, off_t at) {
+    static const auto call = real<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
+    if (failsNow(isWatched(fd), "pread64"))
+        return -1;
+    return corrupted(call(fd, buffer, size, at), fd, buffer);
+}
+
 KANDREL_FD_CALL(ssize_t, write, (int fd, const void* buffer, size_t size), (fd, buffer, size), fd)
 KANDREL_FD_CALL(ssize_t, pwrite, (int fd, const void* buffer, size_t size, off_t at),
                 (fd, buffer, size, at), fd)
@@ -243,6 +273,9 @@ KANDREL_FD_CALL(ssize_t, pwrite64, (int fd, const void* buffer, size_t size, off
                 (fd, buffer, size, at), fd)
 KANDREL_FD_CALL(int, fsync, (int fd), (fd), fd)
 KANDREL_FD_CALL(int, fdatasync, (int fd), (fd), fd)
+KANDREL_FD_CALL(int, syncfs, (int fd), (fd), fd)
+KANDREL_FD_CALL(int, sync_file_range, (int fd, off_t at, off_t size, unsigned flags),
+                (fd, at, size, flags), fd)
 KANDREL_FD_CALL(int, ftruncate, (int fd, off_t size), (fd, size), fd)
 KANDREL_FD_CALL(int, fchmod, (int fd, mode_t mode), (fd, mode), fd)
 KANDREL_FD_CALL(int, fchown, (int fd, uid_t owner, gid_t group), (fd, owner, group), fd)
