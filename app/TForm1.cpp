@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/PlanDialog.h"
 #include "gui/Application.h"
 #include "gui/Drop.h"
 #include "gui/Fonts.h"
@@ -36,7 +37,9 @@ constexpr std::size_t failuresNamed = 20;
 // What the user is told after a transfer that did not copy every file.
 MessageRequest transferReport(const TransferReport& report) {
     MessageRequest message;
-    const bool failed = !report.failures.empty() || report.folderLost;
+    const bool failed =
+        !report.failures.empty() || report.folderLost ||
+        (report.list && (!report.list->error.empty() || !report.list->leftOut.empty()));
     message.title = failed ? TForm1::tr("警告") : TForm1::tr("情報");
     message.icon = failed ? QMessageBox::Warning : QMessageBox::Information;
     message.buttons = {QStringLiteral("OK")};
@@ -52,6 +55,14 @@ MessageRequest transferReport(const TransferReport& report) {
                         .arg(report.failures.size());
     if (report.left > 0)
         message.text += TForm1::tr("\n中止でコピーしなかったファイル: %1").arg(report.left);
+    if (report.leftoversRemoved > 0)
+        message.text += TForm1::tr("\n止められたコピーが残した一時ファイルを %1 個消しました")
+                            .arg(report.leftoversRemoved);
+    if (report.list && !report.list->error.empty())
+        message.text += '\n' + displayText(report.list->error);
+    if (report.list && !report.list->leftOut.empty())
+        message.text +=
+            TForm1::tr("\nリストに書けなかったファイル: %1").arg(report.list->leftOut.size());
     if (!report.failures.empty())
         message.text += '\n';
     const PathSyntax syntax = systemPathSyntax();
@@ -65,6 +76,19 @@ MessageRequest transferReport(const TransferReport& report) {
                         QStringLiteral(": ") + displayText(failureText(failure.failure));
     }
     return message;
+}
+
+QString leftOutReason(LeftOut reason) {
+    switch (reason) {
+    case LeftOut::LineBreak:
+        return TForm1::tr("（改行を含む名前）");
+    case LeftOut::NotShiftJis:
+        return TForm1::tr("（Shift_JIS にできない名前）");
+    case LeftOut::NotUtf16:
+    case LeftOut::NotUtf8:
+        break;
+    }
+    return TForm1::tr("（UNICODE にできない名前）");
 }
 
 // Keeps a child's right edge at the same distance from its parent's right edge when the
@@ -144,7 +168,7 @@ void TForm1::setUpControls() {
     SaveDialog1.DefaultExt = "m3u";
     SaveDialog1.Filter =
         systemText(tr("mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|"
-                      "全てのファイル（*.*）|*.*"));
+                      "Shift_JIS リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*"));
     connectCommands();
 }
 
@@ -296,10 +320,18 @@ void TForm1::Button4Click() {
             return;
         if (isFile(SaveDialog1.FileName) && !confirmOverwrite())
             continue;
-        reportLeftOut(editor_->SaveList(SaveDialog1.FileName, ui->CheckBox2->isChecked(),
-                                        ui->CheckBox3->isChecked()));
+        reportLeftOut(
+            editor_->SaveList(SaveDialog1.FileName, ui->CheckBox2->isChecked(), saveEncoding()));
         return;
     }
+}
+
+// The type chosen in the save dialog, or the UNICODE check box.
+ListEncoding TForm1::saveEncoding() const {
+    constexpr int shiftJisType = 3;
+    if (SaveDialog1.FilterIndex == shiftJisType)
+        return ListEncoding::ShiftJis;
+    return ui->CheckBox3->isChecked() ? ListEncoding::Utf16 : ListEncoding::CodePage;
 }
 
 void TForm1::reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut) {
@@ -312,9 +344,7 @@ void TForm1::reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut)
         const QString name = displayText(leftOut[i].entry)
                                  .replace(QChar(u'\r'), QChar(u'\u240D'))
                                  .replace(QChar(u'\n'), QChar(u'\u240A'));
-        text += QStringLiteral("\n") + name +
-                (leftOut[i].reason == LeftOut::LineBreak ? tr("（改行を含む名前）")
-                                                         : tr("（UNICODE にできない名前）"));
+        text += QStringLiteral("\n") + name + leftOutReason(leftOut[i].reason);
     }
     if (leftOut.size() > named)
         text += QStringLiteral("\n...");
@@ -352,18 +382,79 @@ void TForm1::Button8Click() {
     if (!FolderDialog1->Execute())
         return;
     // The list as it stands now is the one copied, and nothing changes it until the end.
-    std::vector<std::string> entries = ui->FIListBox1->items().lines();
-    if (entries.empty())
+    const StringList& entries = ui->FIListBox1->items();
+    if (entries.isEmpty())
         return;
+    CopyFailure failure;
+    std::optional<TargetFolder> folder = TargetFolder::open(FolderDialog1->Directory(), &failure);
+    if (!folder) {
+        MessageRequest message;
+        message.title = tr("警告");
+        message.text =
+            displayText(FolderDialog1->Directory()) + ": " + displayText(failureText(failure));
+        message.icon = QMessageBox::Warning;
+        message.buttons = {QStringLiteral("OK")};
+        MessageBoxes::show(this, message);
+        return;
+    }
     showTransferring(true);
     transfer_ = std::make_unique<BackgroundTransfer>(
-        this, std::move(entries), FolderDialog1->Directory(), fileCopy_,
-        [this](int done, int count) {
-            ui->ProgressBar1->setValue(static_cast<int>(100LL * done / count));
+        this, std::move(*folder), entries, [this](std::shared_ptr<TransferPlan> plan) {
+            Application::runHandler([&] { confirmPlan(std::move(plan)); });
+        });
+}
+
+// Where a list written into the folder is proposed to be named: as the list file the list
+// came from, else "playlist.m3u".
+std::string TForm1::proposedListName() const {
+    const PathSyntax syntax = systemPathSyntax();
+    const std::string& source = editor_->FListPath;
+    if (listFormatOf(source, syntax))
+        return std::string(syntax.namePart(source));
+    return "playlist.m3u";
+}
+
+void TForm1::confirmPlan(std::shared_ptr<TransferPlan> plan) {
+    // Stopped while it was planned: nothing is copied.
+    if (transfer_->stopRequested()) {
+        endTransfer();
+        return;
+    }
+    const TargetFolder& folder = transfer_->folder();
+    PlanDialog dialog(
+        this, plan, folder.path(),
+        [plan, &folder](const PlanChoices& choices) {
+            return std::make_shared<TransferPlan>(replan(*plan, folder, choices));
+        },
+        proposedListName());
+    const std::optional<PlanAnswer> answer = dialog.ask();
+    if (answer)
+        dialog.choose(*answer);
+    if (!answer || !dialog.mayCopy() || transfer_->stopRequested()) {
+        endTransfer();
+        return;
+    }
+    transfer_->start(
+        dialog.plan(), {answer->listName, answer->listEncoding}, fileCopy_,
+        [this](const TransferProgress& progress) {
+            // By bytes where there are bytes to copy, so that a large file moves the bar as
+            // much as it weighs.
+            const long long done = progress.bytes > 0 ? static_cast<long long>(progress.bytesDone)
+                                                      : progress.filesDone;
+            const long long all =
+                progress.bytes > 0 ? static_cast<long long>(progress.bytes) : progress.files;
+            ui->ProgressBar1->setValue(static_cast<int>(100 * done / std::max(1LL, all)));
         },
         [this](const TransferReport& report) {
             Application::runHandler([&] { finishTransfer(report); });
         });
+}
+
+void TForm1::endTransfer() {
+    transfer_.reset();
+    showTransferring(false);
+    if (closeAfterTransfer_)
+        close();
 }
 
 void TForm1::showTransferring(bool transferring) {
@@ -388,7 +479,9 @@ void TForm1::showTransferring(bool transferring) {
 void TForm1::finishTransfer(const TransferReport& report) {
     transfer_.reset();
     showTransferring(false);
-    if (report.alreadyThere > 0 || !report.failures.empty() || report.left > 0 || report.folderLost)
+    if (report.alreadyThere > 0 || !report.failures.empty() || report.left > 0 ||
+        report.folderLost || report.leftoversRemoved > 0 ||
+        (report.list && (!report.list->error.empty() || !report.list->leftOut.empty())))
         MessageBoxes::show(this, transferReport(report));
     if (closeAfterTransfer_)
         close();

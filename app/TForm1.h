@@ -83,7 +83,11 @@ private:
     bool confirmOverwrite();
     // While a transfer runs, nothing changes the list: its commands and drops wait.
     void showTransferring(bool transferring);
+    void confirmPlan(std::shared_ptr<TransferPlan> plan);
+    std::string proposedListName() const;
     void finishTransfer(const TransferReport& report);
+    void endTransfer();
+    ListEncoding saveEncoding() const;
     // Names the entries that a save left out of the file, in one message.
     void reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut);
     // Tells what the drop's list files could not give, in one message, and forgets it.

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CopyToFolder.h"
+#include "cli/Messages.h"
 #include "generated/Version.h"
 #include "list/FileFilter.h"
 #include "list/ListEditor.h"
@@ -19,8 +21,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr std::string_view program = "kandrel-cli";
 
 std::string usage() {
     return userText("使い方: kandrel-cli [オプション]... パス...\n");
@@ -58,12 +58,14 @@ std::string help() {
 struct Options {
     std::string mask{filterMask(FileFilter::All)};
     bool sort = false;
-    bool utf16 = false;
+    ListEncoding encoding = ListEncoding::CodePage;
     bool namesOnly = false;
     bool help = false;
     bool version = false;
     std::optional<std::string> output;
     std::optional<std::string> copyTo;
+    PlanChoices choices;
+    std::optional<std::string> listName;
     std::vector<std::string> paths;
 };
 
@@ -80,15 +82,56 @@ std::string maskOf(const std::string& filter) {
     return filter;
 }
 
-enum LongOnly { helpOption = 256, versionOption };
+enum LongOnly {
+    helpOption = 256,
+    versionOption,
+    encodingOption,
+    fatNamesOption,
+    numberOption,
+    listNameOption
+};
+
+ListEncoding encodingNamed(const std::string& name) {
+    constexpr std::pair<std::string_view, ListEncoding> encodings[] = {
+        {"utf-8", ListEncoding::Utf8},
+        {"utf-16", ListEncoding::Utf16},
+        {"shift_jis", ListEncoding::ShiftJis},
+    };
+    for (const auto& [known, encoding] : encodings) {
+        if (sameText(name, known, CodePage::utf8()))
+            return encoding;
+    }
+    throw UsageError{
+        userText("不明なエンコーディング '%1' (utf-8、utf-16、shift_jis のどれか)", {name})};
+}
+
+NameChoice nameChoiceNamed(const std::string& name) {
+    if (name == "replace")
+        return NameChoice::Replace;
+    if (name == "skip")
+        return NameChoice::Skip;
+    throw UsageError{userText("--fat-names には replace か skip を指定してください: '%1'", {name})};
+}
+
+// A list that a form cannot hold in the encoding asked for: an .m3u8 list is UTF-8.
+void checkEncoding(const std::optional<std::string>& file, ListEncoding encoding) {
+    if (file && listFormatOf(*file) == ListFormat::M3u8 && encoding != ListEncoding::Utf8 &&
+        encoding != ListEncoding::CodePage)
+        throw UsageError{
+            userText("%1 は UTF-8 のリストなので、ほかのエンコーディングでは書けません", {*file})};
+}
 
 constexpr option longOptions[] = {
     {"filter", required_argument, nullptr, 'f'},
     {"sort", no_argument, nullptr, 's'},
     {"utf16", no_argument, nullptr, 'u'},
+    {"encoding", required_argument, nullptr, encodingOption},
     {"names-only", no_argument, nullptr, 'n'},
     {"output", required_argument, nullptr, 'o'},
     {"copy-to", required_argument, nullptr, 'c'},
+    {"fat-names", required_argument, nullptr, fatNamesOption},
+    {"number", no_argument, nullptr, numberOption},
+    {"list-name", required_argument, nullptr, listNameOption},
     {"help", no_argument, nullptr, helpOption},
     {"version", no_argument, nullptr, versionOption},
     {nullptr, 0, nullptr, 0},
@@ -138,7 +181,10 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.sort = true;
             break;
         case 'u':
-            options.utf16 = true;
+            options.encoding = ListEncoding::Utf16;
+            break;
+        case encodingOption:
+            options.encoding = encodingNamed(optarg);
             break;
         case 'n':
             options.namesOnly = true;
@@ -148,6 +194,15 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             break;
         case 'c':
             options.copyTo = optarg;
+            break;
+        case fatNamesOption:
+            options.choices.names = nameChoiceNamed(optarg);
+            break;
+        case numberOption:
+            options.choices.number = true;
+            break;
+        case listNameOption:
+            options.listName = optarg;
             break;
         case helpOption:
             options.help = true;
@@ -166,9 +221,15 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError{userText("出力ファイル名が空です")};
     if (options.copyTo && options.copyTo->empty())
         throw UsageError{userText("コピー先のフォルダ名が空です")};
-    if (options.utf16 && options.output && listFormatOf(*options.output) == ListFormat::M3u8)
+    if (options.listName && !options.copyTo)
+        throw UsageError{userText("--list-name は --copy-to と一緒に指定してください")};
+    if (options.listName &&
+        (options.listName->empty() ||
+         systemPathSyntax().namePart(*options.listName) != std::string_view(*options.listName)))
         throw UsageError{
-            userText("%1 は UTF-8 のリストなので --utf16 は使えません", {*options.output})};
+            userText("--list-name はフォルダのないファイル名です: '%1'", {*options.listName})};
+    checkEncoding(options.output, options.encoding);
+    checkEncoding(options.listName, options.encoding);
     return options;
 }
 
@@ -179,70 +240,6 @@ void writeEntries(const StringList& entries, std::ostream& out) {
         out.put('\n');
     }
     out.flush();
-}
-
-// An entry on one line of a message: control characters and bytes that are not UTF-8 are
-// written as escapes (\n, \r, \xFF).
-std::string oneLine(std::string_view entry) {
-    const CodePage codePage = systemCodePage();
-    std::string line;
-    for (std::size_t pos = 0; pos < entry.size();) {
-        const std::size_t length = codePage.charLength(entry, pos);
-        const auto byte = static_cast<unsigned char>(entry[pos]);
-        if (byte == '\n') {
-            line += "\\n";
-        } else if (byte == '\r') {
-            line += "\\r";
-        } else if (byte < 0x20 || byte == 0x7F ||
-                   !codePage.toUtf16Exactly(entry.substr(pos, length))) {
-            constexpr std::string_view digits = "0123456789ABCDEF";
-            line += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
-        } else {
-            line += entry.substr(pos, length);
-        }
-        pos += length;
-    }
-    return line;
-}
-
-std::string leftOutCause(LeftOut reason) {
-    switch (reason) {
-    case LeftOut::LineBreak:
-        return userText("改行を含んでいます");
-    case LeftOut::NotUtf16:
-        return userText("UTF-8 ではないので UTF-16 では表せません");
-    case LeftOut::NotUtf8:
-        break;
-    }
-    return userText("コードページの文字ではないので UTF-8 では表せません");
-}
-
-// Copies the listed files, naming each failure with its cause as it happens, and the
-// counts at the end. The progress line rewrites itself, so it is shown only on a terminal,
-// and a failure's line takes its place. Gives whether nothing failed.
-bool copyListed(const StringList& entries, const std::string& folder, bool showProgress,
-                std::ostream& err) {
-    const std::string_view lineStart = showProgress ? "\r" : "";
-    TransferSteps steps;
-    steps.failed = [&](const TransferFailure& failure) {
-        err << lineStart << program << ": " << failure.entry << ": " << failureText(failure.failure)
-            << '\n';
-    };
-    if (showProgress) {
-        steps.afterEach = [&err](int done, int count) {
-            err << "\r  " + std::to_string(done) + "/" + std::to_string(count) << std::flush;
-        };
-    }
-    const TransferReport report = transferFiles(entries.lines(), folder, steps);
-    if (report.folderLost)
-        err << lineStart << program << ": " << folder << ": " << failureText(*report.folderLost)
-            << '\n';
-    err << lineStart << program << ": "
-        << userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
-                    {std::to_string(report.copied), std::to_string(report.alreadyThere),
-                     std::to_string(report.failures.size())})
-        << '\n';
-    return report.failures.empty() && !report.folderLost;
 }
 
 // A failure that ends the run with exit status 1, after its message.
@@ -324,8 +321,8 @@ bool writeList(ListEditor& editor, const StringList& entries, const Options& opt
                       [&out](std::string_view piece) {
                           out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
                       },
-                      options.namesOnly, options.utf16)
-                : editor.SaveList(*options.output, options.namesOnly, options.utf16);
+                      options.namesOnly, options.encoding)
+                : editor.SaveList(*options.output, options.namesOnly, options.encoding);
         for (const ListEditor::LeftOutEntry& entry : leftOut)
             err << program << ": "
                 << userText("%1: %2 には書き込みませんでした: %3",
@@ -373,7 +370,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     }
     // Files already there are no failures: a second run into the same folder that finds
     // everything there is a success.
-    const bool copied =
-        !options.copyTo || copyListed(entries.items(), *options.copyTo, showProgress, err);
+    const bool copied = !options.copyTo || copyToFolder(entries.items(),
+                                                        {*options.copyTo, options.choices,
+                                                         options.listName, options.encoding},
+                                                        showProgress, err);
     return copied && !faultReported ? 0 : 1;
 }

@@ -13,6 +13,61 @@
     </message>
 </context>
 <context>
+    <name>PlanDialog</name>
+    <message>
+        <source>転送の確認</source>
+        <translation>Copy to a folder</translation>
+    </message>
+    <message>
+        <source>転送先で使えない文字を「_」に置き換える</source>
+        <translation>Replace the characters that the folder cannot hold with &quot;_&quot;</translation>
+    </message>
+    <message>
+        <source>これらのファイルはコピーしない</source>
+        <translation>Leave these files out</translation>
+    </message>
+    <message>
+        <source>リストの順に番号を付ける (001 名前)</source>
+        <translation>Number the copies in list order (001 name)</translation>
+    </message>
+    <message>
+        <source>リストを転送先に書く:</source>
+        <translation>Write the list into the folder:</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 個のファイル (%2) を %3 にコピーします。</source>
+        <translation>%1 files (%2) will be copied into %3.</translation>
+    </message>
+    <message>
+        <source>既に転送先にあるファイル: %1</source>
+        <translation>Files already there: %1</translation>
+    </message>
+    <message>
+        <source>コピーしないファイル: %1</source>
+        <translation>Files left out: %1</translation>
+    </message>
+    <message>
+        <source>転送先の空き: %1</source>
+        <translation>Free space there: %1</translation>
+    </message>
+    <message>
+        <source>空きが足りません: %1 が要りますが、空きは %2 です。</source>
+        <translation>Not enough free space: %1 needed, %2 free.</translation>
+    </message>
+    <message>
+        <source>次のファイルはそのままではコピーできません:</source>
+        <translation>These files cannot be copied as they are:</translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>拡張子表示</source>
@@ -143,10 +198,6 @@ Files the stop left: %1</translation>
         <translation>Choose the folder to copy to</translation>
     </message>
     <message>
-        <source>mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|全てのファイル（*.*）|*.*</source>
-        <translation>M3U play lists (*.m3u)|*.m3u|UTF-8 play lists (*.m3u8)|*.m3u8|All files (*.*)|*.*</translation>
-    </message>
-    <message>
         <source> 指定順 </source>
         <translation> As given</translation>
     </message>
@@ -197,6 +248,26 @@ Replace it?</translation>
 </source>
         <translation>The copy was stopped: %1
 </translation>
+    </message>
+    <message>
+        <source>
+止められたコピーが残した一時ファイルを %1 個消しました</source>
+        <translation>
+Temporary files that interrupted copies had left, removed: %1</translation>
+    </message>
+    <message>
+        <source>
+リストに書けなかったファイル: %1</source>
+        <translation>
+Files the list could not hold: %1</translation>
+    </message>
+    <message>
+        <source>（Shift_JIS にできない名前）</source>
+        <translation> (a name that Shift_JIS cannot hold)</translation>
+    </message>
+    <message>
+        <source>mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|Shift_JIS リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*</source>
+        <translation>M3U play lists (*.m3u)|*.m3u|UTF-8 play lists (*.m3u8)|*.m3u8|Shift_JIS play lists (*.m3u)|*.m3u|All files (*.*)|*.*</translation>
     </message>
 </context>
 </TS>

@@ -22,15 +22,6 @@ std::string allFilesHint() {
     return userText("リストする拡張子を制限できます。");
 }
 
-// A name that a reader would take for something other than a file beside the list (a comment
-// "#start.wav"; a Windows path "C:\a.wav", a valid POSIX name) goes behind "./", or ".\".
-std::string nameLine(std::string name, const PathSyntax& syntax) {
-    const ListLine kind = listLineKind(name, syntax);
-    if (kind == ListLine::Relative || kind == ListLine::Blank)
-        return name;
-    return std::string{'.', syntax.separator()} + name;
-}
-
 // The masks of a filter text: separated by ";" (or by commas and blanks, as comma text).
 // Separators in a row give no empty mask, which would match nothing.
 std::vector<std::string> masksOf(std::string_view filter, const CodePage& codePage) {
@@ -51,16 +42,21 @@ bool isExtensionMask(std::string_view mask) {
 }
 
 // An .m3u8 list is UTF-8 by its kind.
-ListEncoding encodingFor(std::optional<ListFormat> format, bool utf16) {
-    if (format == ListFormat::M3u8)
-        return ListEncoding::Utf8;
-    return utf16 ? ListEncoding::Utf16 : ListEncoding::CodePage;
+ListEncoding encodingFor(std::optional<ListFormat> format, ListEncoding asked) {
+    return format == ListFormat::M3u8 ? ListEncoding::Utf8 : asked;
 }
 
 } // namespace
 
 std::string StripPath(std::string_view entry, std::string_view path, const CodePage& codePage) {
     return replaceAllIgnoreCase(entry, path, "", codePage);
+}
+
+std::string nameLine(std::string name, const PathSyntax& syntax) {
+    const ListLine kind = listLineKind(name, syntax);
+    if (kind == ListLine::Relative || kind == ListLine::Blank)
+        return name;
+    return std::string{'.', syntax.separator()} + name;
 }
 
 StringList namesOnly(const StringList& entries, const PathSyntax& syntax) {
@@ -231,9 +227,9 @@ ListEditor::SavePlace ListEditor::SavePreset() const {
 }
 
 std::vector<ListEditor::LeftOutEntry> ListEditor::SaveList(const std::string& path, bool stripPaths,
-                                                           bool utf16) {
+                                                           ListEncoding asked) {
     const StringList& entries = entries_.items();
-    const ListEncoding encoding = encodingFor(listFormatOf(path, syntax_), utf16);
+    const ListEncoding encoding = encodingFor(listFormatOf(path, syntax_), asked);
     const std::vector<LeftOutLine> leftOut =
         stripPaths ? WriteListFile(path, namesOnly(entries, syntax_), encoding, syntax_.codePage())
                    : WriteListFile(path, entries, encoding, syntax_.codePage());
@@ -243,12 +239,11 @@ std::vector<ListEditor::LeftOutEntry> ListEditor::SaveList(const std::string& pa
 
 std::vector<ListEditor::LeftOutEntry>
 ListEditor::WriteList(const std::function<void(std::string_view)>& write, bool stripPaths,
-                      bool utf16) const {
+                      ListEncoding encoding) const {
     const std::vector<LeftOutLine> leftOut =
-        stripPaths ? writeListPieces(namesOnly(entries_.items(), syntax_),
-                                     encodingFor(std::nullopt, utf16), syntax_.codePage(), write)
-                   : writeListPieces(entries_.items(), encodingFor(std::nullopt, utf16),
-                                     syntax_.codePage(), write);
+        stripPaths ? writeListPieces(namesOnly(entries_.items(), syntax_), encoding,
+                                     syntax_.codePage(), write)
+                   : writeListPieces(entries_.items(), encoding, syntax_.codePage(), write);
     return leftOutEntries(leftOut);
 }
 

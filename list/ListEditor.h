@@ -18,6 +18,11 @@
 std::string StripPath(std::string_view entry, std::string_view path,
                       const CodePage& codePage = systemCodePage());
 
+// The line that names the file `name` beside the list: the name, or, for a name that a
+// reader would take for something else (a comment "#start.wav"; "C:\a.wav", a valid POSIX
+// name), the name behind "./" (or ".\").
+std::string nameLine(std::string name, const PathSyntax& syntax = systemPathSyntax());
+
 // Every entry stripped of its own path part, but for "#" lines, which stay whole: the lines
 // "パス削除" writes. A name that would read back as no file beside the list, "#start.wav",
 // is written as "./#start.wav" (by the syntax's separator).
@@ -104,17 +109,18 @@ public:
     SavePlace SavePreset() const;
     // Writes the list to `path`, with the entries' paths stripped in the file when
     // `stripPaths`; the list keeps its full paths. An .m3u8 file is written in UTF-8,
-    // whatever `utf16` says. The file becomes the list source path.
+    // whatever `encoding` says. The file becomes the list source path.
     // Gives the entries that the form cannot hold exactly, which the file leaves out.
     struct LeftOutEntry {
         std::string entry;
         LeftOut reason;
         bool operator==(const LeftOutEntry&) const = default;
     };
-    std::vector<LeftOutEntry> SaveList(const std::string& path, bool stripPaths, bool utf16);
+    std::vector<LeftOutEntry> SaveList(const std::string& path, bool stripPaths,
+                                       ListEncoding encoding);
     // The same bytes handed to `write` in pieces, with no file and no list source path.
     std::vector<LeftOutEntry> WriteList(const std::function<void(std::string_view)>& write,
-                                        bool stripPaths, bool utf16) const;
+                                        bool stripPaths, ListEncoding encoding) const;
 
     // The lines of the last list file read, made entries, before they join the list.
     StringList FLoadList;

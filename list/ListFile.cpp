@@ -20,16 +20,50 @@ bool holdsLineBreak(std::string_view line) {
     return line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos;
 }
 
-// The bytes of `piece` in a Unicode form, when the code page's bytes are all characters.
-std::optional<std::string> inUnicode(std::string_view piece, ListEncoding encoding,
-                                     const CodePage& codePage) {
-    if (encoding == ListEncoding::Utf8 && codePage == CodePage::utf8())
+// Whether the code page's bytes are those of `encoding` already.
+bool passesThrough(ListEncoding encoding, const CodePage& codePage) {
+    return encoding == ListEncoding::CodePage ||
+           (encoding == ListEncoding::Utf8 && codePage == CodePage::utf8()) ||
+           (encoding == ListEncoding::ShiftJis && codePage == CodePage::cp932());
+}
+
+// The bytes of `piece` in `encoding`, when every character of it has its own there.
+std::optional<std::string> encoded(std::string_view piece, ListEncoding encoding,
+                                   const CodePage& codePage) {
+    if (passesThrough(encoding, codePage))
         return std::string(piece);
     const std::optional<std::u16string> units = codePage.toUtf16Exactly(piece);
     if (!units)
         return std::nullopt;
-    return encoding == ListEncoding::Utf16 ? utf16ToLittleEndian(*units)
-                                           : CodePage::utf8().fromUtf16(*units);
+    switch (encoding) {
+    case ListEncoding::Utf16:
+        return utf16ToLittleEndian(*units);
+    case ListEncoding::ShiftJis: {
+        // Exact only when the bytes read back as the same text: no "?" for what CP932
+        // lacks, no look-alike.
+        std::string bytes = CodePage::cp932().fromUtf16(*units);
+        if (CodePage::cp932().toUtf16Exactly(bytes) != units)
+            return std::nullopt;
+        return bytes;
+    }
+    case ListEncoding::CodePage:
+    case ListEncoding::Utf8:
+        break;
+    }
+    return CodePage::utf8().fromUtf16(*units);
+}
+
+LeftOut notHeldIn(ListEncoding encoding) {
+    switch (encoding) {
+    case ListEncoding::Utf16:
+        return LeftOut::NotUtf16;
+    case ListEncoding::ShiftJis:
+        return LeftOut::NotShiftJis;
+    case ListEncoding::CodePage:
+    case ListEncoding::Utf8:
+        break;
+    }
+    return LeftOut::NotUtf8;
 }
 
 } // namespace
@@ -62,31 +96,31 @@ std::vector<LeftOutLine> writeListPieces(const StringList& list, ListEncoding en
     constexpr std::size_t pieceSize = 1 << 16;
     if (encoding == ListEncoding::Utf16)
         write(byteOrderMark);
-    const LeftOut notHeld = encoding == ListEncoding::Utf16 ? LeftOut::NotUtf16 : LeftOut::NotUtf8;
+    const LeftOut notHeld = notHeldIn(encoding);
     std::vector<LeftOutLine> leftOut;
     const auto lines = list.texts();
     std::string piece;
     std::size_t pieceStart = 0; // the index of the piece's first line
     const auto writePiece = [&](std::size_t pieceEnd) {
-        if (encoding == ListEncoding::CodePage) {
+        if (passesThrough(encoding, codePage)) {
             write(piece);
-        } else if (const std::optional<std::string> bytes = inUnicode(piece, encoding, codePage)) {
+        } else if (const std::optional<std::string> bytes = encoded(piece, encoding, codePage)) {
             write(*bytes);
         } else {
-            // Seldom: bytes of a line are no characters. The piece is made again without
-            // the lines that hold such bytes.
+            // Seldom: a line has characters that the form lacks. The piece is made again
+            // without such lines.
             piece.clear();
             for (std::size_t i = pieceStart; i < pieceEnd; ++i) {
                 if (holdsLineBreak(lines[i]))
                     continue;
-                if (!codePage.toUtf16Exactly(lines[i])) {
+                if (!encoded(lines[i], encoding, codePage)) {
                     leftOut.push_back({i, notHeld});
                     continue;
                 }
                 piece += lines[i];
                 piece += "\r\n";
             }
-            write(*inUnicode(piece, encoding, codePage));
+            write(*encoded(piece, encoding, codePage));
         }
         piece.clear();
         pieceStart = pieceEnd;

@@ -22,13 +22,15 @@ enum class ListFormat { M3u, M3u8, Lst, Pls, Xspf };
 std::optional<ListFormat> listFormatOf(std::string_view path,
                                        const PathSyntax& syntax = systemPathSyntax());
 
-// The forms that a list file is written in.
-enum class ListEncoding { CodePage, Utf16, Utf8 };
+// The forms that a list file is written in. Shift_JIS (CP932, as Japanese Windows writes
+// it) is what Japanese car stereos read.
+enum class ListEncoding { CodePage, Utf16, Utf8, ShiftJis };
 
 // Why a line is left out of a list file: the form cannot hold it exactly. A line break
 // would make two lines of it; UTF-16 and UTF-8 have no characters for bytes that are not
-// those of the code page (UTF-8 is only converted to where the code page is another).
-enum class LeftOut { LineBreak, NotUtf16, NotUtf8 };
+// those of the code page (UTF-8 is only converted to where the code page is another);
+// Shift_JIS holds only the characters of CP932.
+enum class LeftOut { LineBreak, NotUtf16, NotUtf8, NotShiftJis };
 
 struct LeftOutLine {
     std::size_t index;

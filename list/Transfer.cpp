@@ -1,6 +1,7 @@
 #include "list/Transfer.h"
 
-#include "list/ListLine.h"
+#include "list/ListEditor.h"
+#include "platform/FileErrors.h"
 
 CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
                           std::string_view name, std::stop_token stop) {
@@ -9,70 +10,145 @@ CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
 
 namespace {
 
-// The entries that name files: comments and blank lines name none.
-std::vector<const std::string*> filesOf(const std::vector<std::string>& entries,
-                                        const PathSyntax& syntax) {
-    std::vector<const std::string*> files;
-    for (const std::string& entry : entries) {
-        const ListLine kind = listLineKind(entry, syntax);
-        if (kind != ListLine::Comment && kind != ListLine::Blank)
-            files.push_back(&entry);
-    }
-    return files;
+// Whether the file that a copy found under its name, taken meanwhile, is the source.
+CopyResult judgedAlreadyThere(const TargetFolder& folder, const PlannedFile& file) {
+    const auto there = folder.factsOf(file.name);
+    if (there && isSameFile(*there, file.facts))
+        return {CopyOutcome::AlreadyThere, {}};
+    return {CopyOutcome::Failed, {CopyCause::DifferentFileThere, 0}};
 }
+
+class Run {
+public:
+    Run(const TransferPlan& plan, const TargetFolder& folder, const TransferOptions& options,
+        const TransferSteps& steps, std::stop_token stop)
+        : plan_(plan)
+        , folder_(folder)
+        , options_(options)
+        , steps_(steps)
+        , stop_(std::move(stop)) {
+        report_.outcomes.assign(plan.files.size(), CopyOutcome::Stopped);
+        for (const PlannedFile& file : plan.files) {
+            if (file.step == PlannedFile::Step::Copy) {
+                ++progress_.files;
+                progress_.bytes += file.facts.size;
+            }
+        }
+    }
+
+    TransferReport run() {
+        copyFiles();
+        if (options_.listName && !report_.folderLost)
+            report_.list = writeList(*options_.listName);
+        return report_;
+    }
+
+private:
+    void copyFiles() {
+        report_.leftoversRemoved = folder_.removeLeftovers();
+        for (std::size_t i = 0; i < plan_.files.size(); ++i) {
+            const PlannedFile& file = plan_.files[i];
+            const CopyResult result = resultOf(file);
+            if (result.outcome == CopyOutcome::Stopped) {
+                report_.left = progress_.files - progress_.filesDone;
+                return;
+            }
+            // Whatever became of the copy, a folder that has gone since may not hold it.
+            if (file.step == PlannedFile::Step::Copy && !folder_.isStillThere()) {
+                report_.folderLost = CopyFailure{CopyCause::FolderGone, 0};
+                report_.left = progress_.files - progress_.filesDone;
+                return;
+            }
+            record(i, file, result);
+            if (file.step == PlannedFile::Step::Copy && stop_.stop_requested()) {
+                report_.left = progress_.files - progress_.filesDone;
+                return;
+            }
+        }
+    }
+
+    ListOnTarget writeList(const std::string& name) {
+        ListOnTarget list;
+        try {
+            list.leftOut = writeListOnTarget(plan_, report_, folder_, name, options_.listEncoding);
+        } catch (const EStreamError& error) {
+            list.error = error.what();
+        }
+        return list;
+    }
+
+    CopyResult resultOf(const PlannedFile& file) {
+        switch (file.step) {
+        case PlannedFile::Step::AlreadyThere:
+            return {CopyOutcome::AlreadyThere, {}};
+        case PlannedFile::Step::Skip:
+            return {CopyOutcome::Failed, file.failure};
+        case PlannedFile::Step::Copy:
+            break;
+        }
+        const CopyResult result = steps_.copy(std::string(file.entry), folder_, file.name, stop_);
+        return result.outcome == CopyOutcome::AlreadyThere ? judgedAlreadyThere(folder_, file)
+                                                           : result;
+    }
+
+    void record(std::size_t index, const PlannedFile& file, const CopyResult& result) {
+        report_.outcomes[index] = result.outcome;
+        switch (result.outcome) {
+        case CopyOutcome::Copied:
+            ++report_.copied;
+            report_.bytesCopied += file.facts.size;
+            break;
+        case CopyOutcome::AlreadyThere:
+            ++report_.alreadyThere;
+            break;
+        case CopyOutcome::Failed:
+            report_.failures.push_back({std::string(file.entry), result.failure});
+            if (steps_.failed)
+                steps_.failed(report_.failures.back());
+            break;
+        case CopyOutcome::Stopped:
+            break;
+        }
+        if (file.step != PlannedFile::Step::Copy)
+            return;
+        ++progress_.filesDone;
+        progress_.bytesDone += file.facts.size;
+        if (steps_.progressed)
+            steps_.progressed(progress_);
+    }
+
+    const TransferPlan& plan_;
+    const TargetFolder& folder_;
+    const TransferOptions& options_;
+    const TransferSteps& steps_;
+    std::stop_token stop_;
+    TransferReport report_;
+    TransferProgress progress_;
+};
 
 } // namespace
 
-TransferReport transferFiles(const std::vector<std::string>& entries, const std::string& folder,
-                             const TransferSteps& steps, std::stop_token stop,
-                             const PathSyntax& syntax) {
-    const std::vector<const std::string*> files = filesOf(entries, syntax);
-    const int count = static_cast<int>(files.size());
-    TransferReport report;
-    CopyFailure openFailure;
-    const std::optional<TargetFolder> target = TargetFolder::open(folder, &openFailure);
-    if (!target) {
-        report.folderLost = openFailure;
-        report.left = count;
-        return report;
-    }
-    for (int i = 0; i < count; ++i) {
-        const std::string& entry = *files[static_cast<std::size_t>(i)];
-        const std::string_view name = syntax.namePart(entry);
-        // A path that ends in a delimiter, "." or ".." names a folder, and would name the
-        // target folder or the one above, which are always there.
-        const bool folderName = name.empty() || name == "." || name == "..";
-        const CopyResult result = folderName
-                                      ? CopyResult{CopyOutcome::Failed, {CopyCause::NotAFile, 0}}
-                                      : steps.copy(entry, *target, name, stop);
-        // Whatever became of the copy, a folder that has gone since may not hold it.
-        if (!target->isStillThere()) {
-            report.folderLost = CopyFailure{CopyCause::FolderGone, 0};
-            report.left = count - i;
-            return report;
-        }
-        switch (result.outcome) {
-        case CopyOutcome::Copied:
-            ++report.copied;
-            break;
-        case CopyOutcome::AlreadyThere:
-            ++report.alreadyThere;
-            break;
-        case CopyOutcome::Failed:
-            report.failures.push_back({entry, result.failure});
-            if (steps.failed)
-                steps.failed(report.failures.back());
-            break;
-        case CopyOutcome::Stopped:
-            report.left = count - i;
-            return report;
-        }
-        if (steps.afterEach)
-            steps.afterEach(i + 1, count);
-        if (stop.stop_requested()) {
-            report.left = count - i - 1;
-            return report;
+TransferReport runTransfer(const TransferPlan& plan, const TargetFolder& folder,
+                           const TransferOptions& options, const TransferSteps& steps,
+                           std::stop_token stop) {
+    return Run(plan, folder, options, steps, std::move(stop)).run();
+}
+
+std::vector<LeftOutName> writeListOnTarget(const TransferPlan& plan, const TransferReport& report,
+                                           const TargetFolder& folder, const std::string& name,
+                                           ListEncoding encoding, const PathSyntax& syntax) {
+    StringList lines(syntax.codePage());
+    std::vector<const PlannedFile*> there;
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        const CopyOutcome outcome = report.outcomes[i];
+        if (outcome == CopyOutcome::Copied || outcome == CopyOutcome::AlreadyThere) {
+            lines.append(nameLine(plan.files[i].name, syntax));
+            there.push_back(&plan.files[i]);
         }
     }
-    return report;
+    std::vector<LeftOutName> leftOut;
+    for (const LeftOutLine& line : WriteListFile(syntax.withTrailingDelimiter(folder.path()) + name,
+                                                 lines, encoding, syntax.codePage()))
+        leftOut.push_back({there[line.index]->name, line.reason});
+    return leftOut;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "list/ListFile.h"
+#include "list/TransferPlan.h"
 #include "platform/CopyFile.h"
-#include "platform/PathSyntax.h"
 #include "platform/TargetFolder.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -15,19 +17,56 @@ struct TransferFailure {
     CopyFailure failure;
 };
 
-// What a transfer did: each file copied, already there (its name taken in the folder) or
+// A name that a list file could not hold.
+struct LeftOutName {
+    std::string name;
+    LeftOut reason;
+};
+
+// What became of the list written into the folder after the copies.
+struct ListOnTarget {
+    std::vector<LeftOutName> leftOut; // names that its form could not hold
+    std::string error;                // why it could not be written; empty when it was
+};
+
+// What a transfer does besides the copies.
+struct TransferOptions {
+    // The list of what is then in the folder, written there under this name (see
+    // writeListOnTarget), when given.
+    std::optional<std::string> listName;
+    ListEncoding listEncoding = ListEncoding::CodePage;
+};
+
+// What a transfer did: each file copied, already there (the same file under its name) or
 // failed, until the end or a stop.
 struct TransferReport {
     int copied = 0;
     int alreadyThere = 0;
-    std::vector<TransferFailure> failures; // in list order
+    std::uint64_t bytesCopied = 0;
+    // In list order: the files that could not be copied, those the plan left out among them.
+    std::vector<TransferFailure> failures;
     // The files that a stop left uncopied, the one that it interrupted included; 0 when the
     // transfer ran to the end.
     int left = 0;
-    // Why the transfer stopped short without being asked to: the folder copied to could
-    // not be opened, or it is no longer there (its stick was pulled out). The file being
-    // copied then is among those left, since it may not have reached the folder.
+    // Why the transfer stopped short without being asked to: the folder copied to is no
+    // longer there (its stick was pulled out). The file being copied then is among those
+    // left, since it may not have reached the folder.
     std::optional<CopyFailure> folderLost;
+    // Hidden temporary copies that runs killed outright had left in the folder, removed.
+    int leftoversRemoved = 0;
+    // What became of each file of the plan, in its order: Copied, AlreadyThere, Failed (left
+    // out by the plan too), or Stopped for those a stop or a lost folder left.
+    std::vector<CopyOutcome> outcomes;
+    // The list written into the folder, when one was asked for and the folder is still there.
+    std::optional<ListOnTarget> list;
+};
+
+// Where a transfer stands: files and bytes done of all those it copies.
+struct TransferProgress {
+    int files = 0;
+    int filesDone = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t bytesDone = 0;
 };
 
 // Copies one file into the folder as `name`, as TargetFolder::copy does.
@@ -41,19 +80,28 @@ CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
 struct TransferSteps {
     // copyIntoFolder, unless a test stands in for it.
     FileCopy copy = copyIntoFolder;
-    // Told of each failure as it happens.
+    // Told of each failure as it happens, a file the plan left out included.
     std::function<void(const TransferFailure& failure)> failed;
-    // Told after each file: how many of them are done, of how many.
-    std::function<void(int done, int count)> afterEach;
+    // Told after each file.
+    std::function<void(const TransferProgress& progress)> progressed;
 };
 
-// Copies the file of every entry, in order, into `folder` under the entry's name, never
-// overwriting anything there (see copyFile). An entry without a path is a file in the
-// current folder. Comment lines ("#EXTINF:...") and blank lines name no file and are
-// passed over: they are neither copied, nor there already, nor failures, nor counted in
-// the progress. A stop requested through `stop` interrupts the file being copied, whose
-// partial copy is removed, and copies no more. The folder is held open from the start, and a
-// folder that is no longer there (see TargetFolder::isStillThere) stops the transfer.
-TransferReport transferFiles(const std::vector<std::string>& entries, const std::string& folder,
-                             const TransferSteps& steps = {}, std::stop_token stop = {},
-                             const PathSyntax& syntax = systemPathSyntax());
+// Carries out `plan` in `folder`, the folder it was made for, one file at a time in list
+// order (so that a new folder on FAT lists them in that order, as many car stereos play
+// them): copies what it copies, never replacing anything (see TargetFolder::copy), and
+// tells what it leaves out; then writes the list into the folder when `options` ask for one.
+// Temporary copies that killed runs left in the folder go first. A stop requested through
+// `stop` interrupts the file being copied, whose partial copy is removed, and copies no more;
+// so does a folder that is no longer there (see TargetFolder::isStillThere).
+TransferReport runTransfer(const TransferPlan& plan, const TargetFolder& folder,
+                           const TransferOptions& options = {}, const TransferSteps& steps = {},
+                           std::stop_token stop = {});
+
+// Writes the list of what the transfer put in the folder (each file copied or already there,
+// by the name it has there, names only, in list order) into the folder as `name`, in
+// `encoding`, as a save writes (see FileSaver), throwing as it does. Gives the names that the
+// form could not hold, which are left out.
+std::vector<LeftOutName> writeListOnTarget(const TransferPlan& plan, const TransferReport& report,
+                                           const TargetFolder& folder, const std::string& name,
+                                           ListEncoding encoding,
+                                           const PathSyntax& syntax = systemPathSyntax());

@@ -21,7 +21,9 @@ enum class CopyCause {
     FileTooLarge, // for the target's file system: 4 GiB on FAT
     NameRefused,  // characters the target's file system does not take, such as ":" on FAT
     NameTooLong,
-    FolderGone, // the folder copied to is no longer where it was: its stick pulled out
+    FolderGone,         // the folder copied to is no longer where it was: its stick pulled out
+    DifferentFileThere, // a file of another size or time has the name: never replaced
+    NameEarlierInList,  // an earlier file of the list has the name there
     Other,
 };
 
@@ -34,6 +36,9 @@ struct CopyResult {
     CopyOutcome outcome = CopyOutcome::Failed;
     CopyFailure failure; // why, when the outcome is Failed
 };
+
+// Why a file to copy could not be looked at, from the OS's error.
+CopyFailure sourceFailure(int osError);
 
 // Copies `source` to the path `target`, into the folder that holds it, as
 // TargetFolder::copy (TargetFolder.h) does.

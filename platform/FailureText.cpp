@@ -28,6 +28,10 @@ std::string failureText(const CopyFailure& failure) {
         return userText("ファイル名が長すぎます");
     case CopyCause::FolderGone:
         return userText("コピー先のフォルダはもうありません");
+    case CopyCause::DifferentFileThere:
+        return userText("同じ名前の別のファイルが転送先にあります");
+    case CopyCause::NameEarlierInList:
+        return userText("同じ名前のファイルがリストの前の方にあります");
     case CopyCause::Other:
         break;
     }

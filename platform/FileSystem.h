@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,3 +43,14 @@ bool isAbsolutePath(std::string_view path);
 // repeated or final delimiters are dropped, ".." stays (on Windows it goes with the element
 // before it, as Windows itself takes it, links or not).
 std::string absolutePath(const std::string& path, const std::string& currentFolder);
+
+// What a copy needs to know of a file: whether it is one, its size and when it was written.
+struct FileFacts {
+    bool regular = false; // a regular file, not a folder, a device or a FIFO
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // nanoseconds since 1970
+};
+
+// The facts of the file at `path` (a link is followed); nothing when it cannot be looked at,
+// with `osError`, when given, telling why.
+std::optional<FileFacts> fileFacts(const std::string& path, int* osError = nullptr);

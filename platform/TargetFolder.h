@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CopyFile.h"
+#include "platform/FileSystem.h"
 #include "platform/FolderListing.h"
 
 #include <cstdint>
@@ -8,6 +9,21 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// What the file system of a folder copied into can hold.
+struct TargetFileSystem {
+    std::string type;            // as the system names it: "vfat", "fuse.fusefat", "ext4", "FAT32"
+    bool windowsNames = false;   // names as Windows takes them: FAT, exFAT, NTFS, SMB shares
+    bool ignoresCase = false;    // names that differ only in case are one name
+    bool asciiNamesOnly = false; // FAT through fusefat, which refuses every other name
+    std::uint64_t largestFile = UINT64_MAX; // 4 GiB - 1 on FAT
+    std::uint64_t allocationUnit = 1;       // a file takes a whole number of these bytes
+    std::uint64_t freeBytes = UINT64_MAX;   // room for the user's files
+    // A stick or card, or a FAT-family file system, which is one in practice: its data are
+    // pushed out as they are written, not left to the page cache.
+    bool removable = false;
+};
 
 // The folder that copies go into, held open from the moment it is chosen: every copy goes
 // into that folder, never into whatever its path names later (a stick pulled out leaves
@@ -27,6 +43,19 @@ public:
     // Whether path() still leads to this folder: not once its device has gone (unmounted,
     // pulled out) or the folder was removed or replaced.
     bool isStillThere() const;
+
+    // Its file system, as far as the system tells.
+    TargetFileSystem fileSystem() const;
+
+    // The names in the folder, hidden ones included; nothing when it cannot be read.
+    std::optional<std::vector<std::string>> names() const;
+
+    // The facts of `name` in the folder (a link is followed); nothing when nothing has it.
+    std::optional<FileFacts> factsOf(std::string_view name) const;
+
+    // Removes the hidden temporary copies that runs ended outright (by a kill that cannot be
+    // caught) left in the folder, and gives how many. Those of running processes stay.
+    int removeLeftovers() const;
 
     // Copies the file `source` (a link is followed) into the folder as `name`, and never
     // replaces anything: a name already taken, by a dangling link too, or by one that

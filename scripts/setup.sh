@@ -9,7 +9,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     libicu-dev libexpat1-dev libgtest-dev
     qt6-base-dev libgl-dev fonts-ipafont-gothic
-    dosfstools fusefat # the copy tests' FAT stick
+    dosfstools fusefat mtools # the copy tests' FAT stick, and its folders' order
     python3-gi gir1.2-totemplparser-1.0 # the lists that the desktop's playlist library saves
     # Languages: Qt Linguist's tools, Qt's own Japanese, gettext's checks of the catalog
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n gettext

@@ -355,6 +355,10 @@ private:
 
 } // namespace
 
+CopyFailure sourceFailure(int osError) {
+    return {causeOf(Step::OpenSource, osError), osError};
+}
+
 CopyFailure folderFailure(int error) {
     return {causeOf(Step::CreateCopy, error), error};
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <cerrno>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
-// What the POSIX files of the platform share: an owned file descriptor, and writes that go
-// on until every byte is out.
+// What the POSIX files of the platform share: an owned file descriptor, writes that go on
+// until every byte is out, and the facts of a file from its status.
 
 class FileDescriptor {
 public:
@@ -64,4 +67,9 @@ inline bool writeAllAt(int fd, std::string_view bytes, off_t offset) {
         offset += written;
     }
     return true;
+}
+
+inline FileFacts factsFrom(const struct stat& info) {
+    return {S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_size),
+            std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec};
 }

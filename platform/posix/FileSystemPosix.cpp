@@ -117,3 +117,13 @@ std::string absolutePath(const std::string& path, const std::string& currentFold
     }
     return result.empty() ? "/" : result;
 }
+
+std::optional<FileFacts> fileFacts(const std::string& path, int* osError) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        if (osError)
+            *osError = errno;
+        return std::nullopt;
+    }
+    return factsFrom(info);
+}

@@ -10,6 +10,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <signal.h>
 #include <unistd.h>
 
 CodePage systemCodePage() {
@@ -46,4 +47,8 @@ std::string osErrorText(int error) {
 
 void failWritesPastTheFileSizeLimit() {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool processIsRunning(int id) {
+    return ::kill(id, 0) == 0 || errno == EPERM;
 }

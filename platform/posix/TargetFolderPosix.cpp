@@ -1,12 +1,69 @@
 // The folder copied into, held by its descriptor.
+#include "platform/System.h"
 #include "platform/TargetFolder.h"
+#include "platform/posix/FileDescriptor.h"
 #include "platform/posix/FolderCopy.h"
+#include "platform/posix/TemporaryName.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
+
+namespace {
+
+// The type of the file system mounted as device `device`, as /proc/self/mountinfo names it
+// ("vfat", "fuse.fusefat", "fuseblk"); empty when it is not found there.
+std::string mountTypeOf(dev_t device) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    std::string type;
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, numbers;
+        fields >> id >> parent >> numbers;
+        const std::size_t separator = line.find(" - ");
+        if (numbers != wanted || separator == std::string::npos)
+            continue;
+        std::istringstream(line.substr(separator + 3)) >> type;
+    }
+    return type;
+}
+
+// The file systems that hold names as Windows does, ignoring case: FAT, exFAT and NTFS,
+// through the kernel or FUSE (fuseblk is ntfs-3g or exFAT's FUSE driver), and SMB shares.
+constexpr std::array windowsTypes = {"vfat",         "msdos",   "exfat",        "ntfs",
+                                     "ntfs3",        "fuseblk", "fuse.fusefat", "fuse.exfat",
+                                     "fuse.ntfs-3g", "cifs",    "smb3"};
+// FAT itself, whose files end at 4 GiB - 1.
+constexpr std::array fatTypes = {"vfat", "msdos", "fuse.fusefat"};
+
+template <typename Types> bool isOneOf(const std::string& type, const Types& types) {
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// Whether the block device `device` (or the disk it is a partition of) is removable.
+bool isRemovableDevice(dev_t device) {
+    const std::string block =
+        "/sys/dev/block/" + std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    for (const std::string& flag : {block + "/removable", block + "/../removable"}) {
+        std::ifstream removable(flag);
+        int value = 0;
+        if (removable >> value)
+            return value == 1;
+    }
+    return false;
+}
+
+} // namespace
 
 std::optional<TargetFolder> TargetFolder::open(const std::string& path, CopyFailure* failure) {
     // Read access where there is some, for a flush of the folder's file system later; a
@@ -59,4 +116,64 @@ CopyResult TargetFolder::copy(const std::string& source, std::string_view name,
                               std::stop_token stop) const {
     return copyIntoOpenFolder(static_cast<int>(handle_), std::string(name).c_str(), source,
                               std::move(stop));
+}
+
+TargetFileSystem TargetFolder::fileSystem() const {
+    const int folder = static_cast<int>(handle_);
+    TargetFileSystem system;
+    struct statvfs space;
+    if (::fstatvfs(folder, &space) == 0) {
+        system.allocationUnit = std::max<std::uint64_t>(1, space.f_frsize);
+        system.freeBytes = std::uint64_t{space.f_bavail} * space.f_frsize;
+    }
+    struct stat info;
+    if (::fstat(folder, &info) != 0)
+        return system;
+    system.type = mountTypeOf(info.st_dev);
+    system.windowsNames = system.ignoresCase = isOneOf(system.type, windowsTypes);
+    if (isOneOf(system.type, fatTypes))
+        system.largestFile = 0xFFFFFFFF;
+    system.asciiNamesOnly = system.type == "fuse.fusefat";
+    system.removable = system.windowsNames || isRemovableDevice(info.st_dev);
+    return system;
+}
+
+std::optional<std::vector<std::string>> TargetFolder::names() const {
+    const int copy = ::openat(static_cast<int>(handle_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (!folder) {
+        if (copy >= 0)
+            ::close(copy);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    const bool complete = errno == 0;
+    ::closedir(folder);
+    if (!complete)
+        return std::nullopt;
+    return names;
+}
+
+std::optional<FileFacts> TargetFolder::factsOf(std::string_view name) const {
+    struct stat info;
+    if (::fstatat(static_cast<int>(handle_), std::string(name).c_str(), &info, 0) != 0)
+        return std::nullopt;
+    return factsFrom(info);
+}
+
+int TargetFolder::removeLeftovers() const {
+    int removed = 0;
+    for (const std::string& name : names().value_or(std::vector<std::string>())) {
+        const std::optional<int> process = TemporaryName::processOf(name);
+        if (process && !processIsRunning(*process) &&
+            ::unlinkat(static_cast<int>(handle_), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    return removed;
 }

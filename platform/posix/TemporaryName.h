@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // The hidden name that a save or a copy is made under before it gets its own, in the
 // folder open as `folder`: ".kandrel-PID-N". Short, so that it fits beside a name of any
@@ -18,6 +20,9 @@ public:
     // `make` fails otherwise, with errno telling why.
     static std::unique_ptr<TemporaryName>
     make(int folder, const std::function<bool(int folder, const char* name)>& make);
+
+    // The process whose temporary name `name` is, if it is one.
+    static std::optional<int> processOf(std::string_view name);
 
     const char* name() const { return guard_.path().c_str(); }
     int folder() const { return guard_.folder(); }

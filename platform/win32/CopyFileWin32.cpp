@@ -87,6 +87,10 @@ DWORD CALLBACK stopWhenAsked(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_
 
 } // namespace
 
+CopyFailure sourceFailure(int osError) {
+    return {sourceCause(static_cast<DWORD>(osError)), osError};
+}
+
 CopyFailure folderFailure(DWORD error) {
     // The folder itself not found is a folder missing, as a path through it would be.
     const DWORD as = error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error;

@@ -124,3 +124,13 @@ std::string absolutePath(const std::string& path, const std::string& currentFold
         absolute.pop_back();
     return ansiText(absolute);
 }
+
+std::optional<FileFacts> fileFacts(const std::string& path, int* osError) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &data)) {
+        if (osError)
+            *osError = static_cast<int>(::GetLastError());
+        return std::nullopt;
+    }
+    return factsFrom(data);
+}

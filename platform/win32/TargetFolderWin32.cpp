@@ -1,4 +1,5 @@
 // The folder copied into, held by its handle.
+#include "platform/FolderListing.h"
 #include "platform/PathSyntax.h"
 #include "platform/TargetFolder.h"
 #include "platform/win32/CopyByPath.h"
@@ -55,4 +56,47 @@ CopyResult TargetFolder::copy(const std::string& source, std::string_view name,
                               std::stop_token stop) const {
     return copyByPath(source, systemPathSyntax().withTrailingDelimiter(path_) + std::string(name),
                       std::move(stop));
+}
+
+TargetFileSystem TargetFolder::fileSystem() const {
+    // Every Windows file system takes names as Windows does, case ignored.
+    TargetFileSystem system;
+    system.windowsNames = system.ignoresCase = true;
+    wchar_t type[MAX_PATH + 1] = {};
+    if (::GetVolumeInformationByHandleW(reinterpret_cast<HANDLE>(handle_), nullptr, 0, nullptr,
+                                        nullptr, nullptr, type, MAX_PATH + 1))
+        system.type = ansiText(type);
+    if (system.type == "FAT" || system.type == "FAT32")
+        system.largestFile = 0xFFFFFFFF;
+    const std::wstring folder = widePath(path_);
+    ULARGE_INTEGER available;
+    if (::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr))
+        system.freeBytes = available.QuadPart;
+    wchar_t root[MAX_PATH + 1] = {};
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+    if (::GetVolumePathNameW(folder.c_str(), root, MAX_PATH + 1) &&
+        ::GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
+        system.allocationUnit = std::uint64_t{sectorsPerCluster} * bytesPerSector;
+    system.removable = ::GetDriveTypeW(root) == DRIVE_REMOVABLE || system.largestFile != UINT64_MAX;
+    return system;
+}
+
+std::optional<std::vector<std::string>> TargetFolder::names() const {
+    const std::optional<FolderListing> listing = listFolder(path_);
+    if (!listing)
+        return std::nullopt;
+    std::vector<std::string> names;
+    for (const FolderEntry& entry : listing->entries)
+        names.push_back(entry.name);
+    return names;
+}
+
+std::optional<FileFacts> TargetFolder::factsOf(std::string_view name) const {
+    return fileFacts(systemPathSyntax().withTrailingDelimiter(path_) + std::string(name));
+}
+
+int TargetFolder::removeLeftovers() const {
+    // Windows' temporary names tell no process: one left behind cannot be told from one that
+    // a running copy holds.
+    return 0;
 }

@@ -66,3 +66,13 @@ std::optional<FolderId> fileIdOf(HANDLE handle) {
     return FolderId{information.dwVolumeSerialNumber,
                     (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
+
+FileFacts factsFrom(const WIN32_FILE_ATTRIBUTE_DATA& data) {
+    // FILETIME counts 100 ns from 1601; 11,644,473,600 s lie between that and 1970.
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((std::uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  data.ftLastWriteTime.dwLowDateTime);
+    return {(data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0,
+            (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow,
+            (ticks - 116444736000000000LL) * 100};
+}

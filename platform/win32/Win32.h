@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileSystem.h"
 #include "platform/FolderListing.h"
 
 #include <optional>
@@ -44,6 +45,9 @@ HANDLE openFolder(const std::wstring& folder);
 
 // The volume and the file index of an open file or folder, which tell it from every other.
 std::optional<FolderId> fileIdOf(HANDLE handle);
+
+// The facts of a file from what GetFileAttributesExW gives.
+FileFacts factsFrom(const WIN32_FILE_ATTRIBUTE_DATA& data);
 
 // A name in the folder of `path` (a wide path) that nothing had a moment ago, for a file
 // that is put in place under `path` once it is complete. Short, so that it fits wherever

@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/PlanDialog.h"
 #include "gui/Application.h"
 #include "gui/FolderBrowser.h"
 #include "gui/MessageBox.h"
@@ -751,7 +752,8 @@ TEST_F(TForm1CommandTest, TheUtf8TypeSavesAnM3u8ListThatReadsBack) {
     QTest::mouseClick(ui().CheckBox3, Qt::LeftButton, {}, QPoint(5, 8));
     SaveDialog::setStandIn([&](SaveDialog& dialog) {
         EXPECT_EQ(dialog.Filter, "mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|"
-                                 "*.m3u8|全てのファイル（*.*）|*.*");
+                                 "*.m3u8|Shift_JIS リストファイル（*.m3u）|*.m3u|"
+                                 "全てのファイル（*.*）|*.*");
         dialog.FilterIndex = 2;
         return std::optional(temp / "Party");
     });
@@ -761,6 +763,20 @@ TEST_F(TForm1CommandTest, TheUtf8TypeSavesAnM3u8ListThatReadsBack) {
     click(ui().BitBtn5);
     drop({temp / "Party.m3u8"});
     EXPECT_EQ(entries(), list);
+}
+
+TEST_F(TForm1CommandTest, TheShiftJisTypeSavesWhatShiftJisHoldsAndNamesTheRest) {
+    fill({"/音楽/曲.mp3", "/café.mp3", "/b.wav"});
+    SaveDialog::setStandIn([&](SaveDialog& dialog) {
+        dialog.FilterIndex = 3;
+        return std::optional(temp / "car");
+    });
+    answerQuestions({});
+    click(ui().BitBtn6);
+    EXPECT_EQ(readBytes(temp / "car.m3u"), "/\x89\xb9\x8a\x79/\x8b\xc8.mp3\r\n/b.wav\r\n");
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_NE(questions[0].text.indexOf("/café.mp3（Shift_JIS にできない名前）"), -1)
+        << questions[0].text.toStdString();
 }
 
 TEST_F(TForm1CommandTest, AFileThatCannotBeCreatedIsReportedAndForgetsNothing) {
@@ -829,8 +845,22 @@ private:
 
 class TForm1TransferTest : public TForm1CommandTest {
 protected:
+    void SetUp() override {
+        TForm1CommandTest::SetUp();
+        // The user reads the plan and copies as it proposes, unless a test chooses.
+        PlanDialog::setStandIn([this](PlanDialog& dialog) -> std::optional<PlanAnswer> {
+            plans.push_back({dialog.summary(), dialog.problems(), dialog.mayCopy()});
+            if (!planAnswer)
+                return dialog.answer();
+            if (!*planAnswer)
+                return std::nullopt;
+            dialog.choose(**planAnswer);
+            return *planAnswer;
+        });
+    }
     void TearDown() override {
         FolderBrowser::setOpenHook(nullptr);
+        PlanDialog::setStandIn(nullptr);
         TForm1CommandTest::TearDown();
     }
     // The user picks `folder` in the folder browser, or cancels it when there is none.
@@ -869,6 +899,14 @@ protected:
     };
     std::vector<std::string> browserCaptions;
     std::vector<Step> steps;
+    // What each plan dialog showed, and the answer to give: the dialog's own when not set,
+    // a stop when set to nothing.
+    struct ShownPlan {
+        QString summary, problems;
+        bool mayCopy;
+    };
+    std::vector<ShownPlan> plans;
+    std::optional<std::optional<PlanAnswer>> planAnswer;
     // Outlives the window, whose transfer may still be using it when a test fails.
     HeldCopy held;
 };
@@ -1186,9 +1224,9 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
                   pick({"転送先を選択してください", "Choose the folder to copy to"}));
         EXPECT_EQ(QString::fromStdString(form.SaveDialog1.Filter),
                   pick({"mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|"
-                        "全てのファイル（*.*）|*.*",
+                        "Shift_JIS リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*",
                         "M3U play lists (*.m3u)|*.m3u|UTF-8 play lists (*.m3u8)|*.m3u8|"
-                        "All files (*.*)|*.*"}));
+                        "Shift_JIS play lists (*.m3u)|*.m3u|All files (*.*)|*.*"}));
 
         // The texts of the list, the commands and their errors.
         std::vector<MessageRequest> boxes;

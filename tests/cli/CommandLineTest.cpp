@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "platform/Catalog.h"
+#include "platform/CodePage.h"
 #include "support/CurrentFolderScope.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
@@ -211,7 +212,9 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {{out, t / "a\r\n"}}},
         {"an .m3u8 list is UTF-8",
          {"--utf16", "-o", t / "out.m3u8", tree},
-         {2, "", usageError(t / "out.m3u8" + " は UTF-8 のリストなので --utf16 は使えません")}},
+         {2, "",
+          usageError(t / "out.m3u8" +
+                     " は UTF-8 のリストなので、ほかのエンコーディングでは書けません")}},
         {"names only, printed and written",
          {"--names-only", "--filter=sound", tree, "-o", "-"},
          {0, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n", ""}},
@@ -226,17 +229,28 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
           {t / "to/b.wav", "wave"},
           {t / "to/\xFF.mid", "midi"},
           {t / "to/A.MP3", ""}}},
-        {"never replaces a file in the folder copied to",
+        {"never replaces a different file in the folder copied to, and fails",
          {"--filter=sound", "--copy-to=" + t / "full/", tree},
-         {0, "", "kandrel-cli: 2 個をコピー、1 個は既にあり、0 個は失敗しました\n"},
+         {1, "",
+          "kandrel-cli: " + tree + "/b.wav: 同じ名前の別のファイルが転送先にあります\n" +
+              "kandrel-cli: 2 個をコピー、0 個は既にあり、1 個は失敗しました\n"},
          {{t / "full/b.wav", "older"}, {t / "full/A.MP3", ""}}},
         // List lines that are comments are passed over.
-        {"names each failure with its cause, and fails",
+        {"copies nothing while names collide and nothing says what to do",
          {"--copy-to=" + t / "to", t / "copies.m3u"},
+         {1, "",
+          "kandrel-cli: " + tree + "/b.wav: 同じ名前のファイルがリストの前の方にあります\n" +
+              "kandrel-cli: 1 個のファイルはそのままでは " + t / "to" +
+              " にコピーできません: --fat-names=replace か --fat-names=skip で (名前が重なるなら "
+              "--number でも) 扱いを選んでください。何もコピーしませんでした\n"},
+         {{t / "to/b.wav", std::nullopt}}},
+        {"names each failure with its cause, and fails",
+         {"--copy-to=" + t / "to", "--fat-names=skip", t / "copies.m3u"},
          {1, "",
           "kandrel-cli: " + t / "gone.mp3" + ": ファイルが見つかりません\n" +
               "kandrel-cli: " + tree + "/sub: 通常のファイルではありません\n" +
-              "kandrel-cli: 1 個をコピー、1 個は既にあり、2 個は失敗しました\n"},
+              "kandrel-cli: " + tree + "/b.wav: 同じ名前のファイルがリストの前の方にあります\n" +
+              "kandrel-cli: 1 個をコピー、0 個は既にあり、3 個は失敗しました\n"},
          {{t / "to/b.wav", "wave"}}},
         {"version",
          {"--version"},
@@ -256,6 +270,19 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         {"a letter without its value",
          {tree, "-o"},
          {2, "", usageError("オプションには引数が必要です -- 'o'")}},
+        {"an unknown encoding",
+         {"--encoding=latin1", tree},
+         {2, "",
+          usageError("不明なエンコーディング 'latin1' (utf-8、utf-16、shift_jis のどれか)")}},
+        {"an unknown choice for names",
+         {"--fat-names=keep", "--copy-to=" + t / "to", tree},
+         {2, "", usageError("--fat-names には replace か skip を指定してください: 'keep'")}},
+        {"a list to write without a folder to copy to",
+         {"--list-name=car.m3u", tree},
+         {2, "", usageError("--list-name は --copy-to と一緒に指定してください")}},
+        {"a list to write with a folder in its name",
+         {"--list-name=sub/car.m3u", "--copy-to=" + t / "to", tree},
+         {2, "", usageError("--list-name はフォルダのないファイル名です: 'sub/car.m3u'")}},
         {"an empty folder name",
          {"--copy-to=", tree},
          {2, "", usageError("コピー先のフォルダ名が空です")}},
@@ -485,11 +512,12 @@ TEST(CommandLineTest, EnglishUnderAnotherLocale) {
               "kandrel-cli: option '--sort' doesn't allow an argument\n"
               "Try 'kandrel-cli --help' for more information.\n"}},
             {{t / "gone.lst"}, {1, "", "kandrel-cli: Cannot open file " + t / "gone.lst" + "\n"}},
-            {{"--copy-to=" + t / "to", t / "copies.m3u"},
+            {{"--copy-to=" + t / "to", "--fat-names=skip", t / "copies.m3u"},
              {1, "",
               "kandrel-cli: " + t / "gone.mp3" + ": file not found\nkandrel-cli: " +
-                  t / "tree/sub: not a regular file\nkandrel-cli: 1 copied, 1 already there, 2 "
-                      "failed\n"}},
+                  t / "tree/sub: not a regular file\nkandrel-cli: " + t / "tree/b.wav" +
+                  ": the same name comes earlier in the list\nkandrel-cli: 1 copied, 0 already "
+                  "there, 3 failed\n"}},
             {{"--version"},
              {0, "kandrel-cli (Kandrel) " KANDREL_VERSION "\nFile list maker\n", ""}},
         };
@@ -502,17 +530,40 @@ TEST(CommandLineTest, EnglishUnderAnotherLocale) {
     }
 }
 
+TEST(CommandLineTest, AListInShiftJisLeavesOutTheNamesItCannotHoldAndSaysSo) {
+    const TempFolder t;
+    t.write("jp/曲.mp3", "song");
+    t.write("jp/café.mp3", "cafe");
+    const std::string song = CodePage::cp932().fromUtf16(u"曲") + ".mp3\r\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(runCommandLine({"--copy-to=" + t.makeFolder("to"), "--list-name=car.m3u",
+                              "--encoding=shift_jis", t / "jp", "-o", t / "all.m3u"},
+                             out, err),
+              1);
+    EXPECT_EQ(readBytes(t / "to/car.m3u"), song);
+    EXPECT_EQ(readBytes(t / "all.m3u"), t / "jp/" + song);
+    const std::string cannot = "Shift_JIS では表せない文字を含んでいます\n";
+    EXPECT_EQ(err.str(), "kandrel-cli: " + t / "jp/café.mp3" + ": " + t / "all.m3u" +
+                             " には書き込みませんでした: " + cannot +
+                             "kandrel-cli: 2 個をコピー、0 個は既にあり、0 個は失敗しました\n"
+                             "kandrel-cli: café.mp3: car.m3u には書き込みませんでした: " +
+                             cannot);
+}
+
 // On a terminal a progress line rewrites itself, and each line that follows takes its place.
 TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
     const TempFolder t;
     makeFixture(t);
     std::ostringstream out, err;
-    EXPECT_EQ(runCommandLine({"--copy-to=" + t / "to", t / "copies.m3u"}, out, err, true), 1);
+    EXPECT_EQ(runCommandLine({"--copy-to=" + t / "to", "--fat-names=skip", t / "copies.m3u"}, out,
+                             err, true),
+              1);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "\r  1/4\rkandrel-cli: " + t / "gone.mp3" +
-                             ": ファイルが見つかりません\n\r  2/4\rkandrel-cli: " + t / "tree/sub" +
-                             ": 通常のファイルではありません\n\r  3/4\r  4/4\r"
-                             "kandrel-cli: 1 個をコピー、1 個は既にあり、2 個は失敗しました\n");
+    EXPECT_EQ(err.str(), "\r  1/1\rkandrel-cli: " + t / "gone.mp3" +
+                             ": ファイルが見つかりません\n\rkandrel-cli: " + t / "tree/sub" +
+                             ": 通常のファイルではありません\n\rkandrel-cli: " + t / "tree/b.wav" +
+                             ": 同じ名前のファイルがリストの前の方にあります\n"
+                             "\rkandrel-cli: 1 個をコピー、0 個は既にあり、3 個は失敗しました\n");
 }
 
 } // namespace

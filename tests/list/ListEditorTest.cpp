@@ -280,7 +280,7 @@ TEST_F(ListEditorTest, ANamesOnlyListReadsBackAsTheFilesBesideIt) {
     drop({temp / "stick"});
     ASSERT_EQ(entries(), files);
     const std::string names = temp / "stick/names.m3u";
-    editor.SaveList(names, true, false);
+    editor.SaveList(names, true, ListEncoding::CodePage);
 
     list.items().clear();
     drop({names});
@@ -455,12 +455,12 @@ TEST_F(EditingTest, SavingNamesOnlyStripsTheFileAndKeepsTheList) {
                         "/music/b.MP3", "bare.wav",       "/x/Music/A/c.mp3"};
     fill(full);
     const std::string out = temp / "names.m3u";
-    editor.SaveList(out, true, false);
+    editor.SaveList(out, true, ListEncoding::CodePage);
     EXPECT_EQ(readBytes(out), "#EXTM3U\r\na.mp3\r\n\t#EXTINF:215,AC/DC - Live\r\nb.MP3\r\nbare."
                               "wav\r\nc.mp3\r\n");
     EXPECT_EQ(entries(), full);
     EXPECT_EQ(editor.FListPath, out);
-    editor.SaveList(out, false, true);
+    editor.SaveList(out, false, ListEncoding::Utf16);
     EXPECT_EQ(readBytes(out).substr(0, 6), std::string("\xFF\xFE#\0E\0", 6));
 }
 

@@ -88,7 +88,7 @@ TEST_F(ListsFromOtherProgramsTest, EachListGivesItsFiles) {
         EXPECT_EQ(editor.FListPath, path);
 
         // Written as .m3u8 and read again, the list is the same.
-        editor.SaveList(temp / "again.m3u8", false, true);
+        editor.SaveList(temp / "again.m3u8", false, ListEncoding::Utf16);
         EXPECT_EQ(dropped(temp / "again.m3u8"), c.entries) << c.fixture << " read again";
     }
 }

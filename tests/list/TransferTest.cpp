@@ -5,7 +5,9 @@
 #include "support/CurrentFolderScope.h"
 #include "support/TempFolder.h"
 
+#include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,25 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// `entries` planned into `folder` as `choices` say (files whose names are a problem left
+// out), and carried out.
+TransferReport transfer(const std::vector<std::string>& entries, const std::string& folder,
+                        const TransferSteps& steps = {}, std::stop_token stop = {},
+                        PlanChoices choices = {NameChoice::Skip, false}) {
+    StringList list;
+    for (const std::string& entry : entries)
+        list.append(entry);
+    const std::optional<TargetFolder> target = TargetFolder::open(folder);
+    if (!target)
+        throw std::runtime_error("no folder " + folder);
+    return runTransfer(planTransfer(list, *target, choices), *target, {}, steps, std::move(stop));
+}
+
+// The file's modification time set `seconds` from the present one.
+void shiftTime(const std::string& path, int seconds) {
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(seconds));
+}
 
 TEST(TransferTest, CopiesEveryEntryInOrderTellingEachAfterItsCopy) {
     TempFolder temp;
@@ -26,15 +47,18 @@ TEST(TransferTest, CopiesEveryEntryInOrderTellingEachAfterItsCopy) {
         const std::string into = fs::path(folder + "/").lexically_normal().string();
         std::vector<std::pair<int, int>> calls;
         TransferSteps steps;
-        steps.afterEach = [&](int done, int count) {
+        steps.progressed = [&](const TransferProgress& progress) {
+            const int done = progress.filesDone, count = progress.files;
             calls.emplace_back(done, count);
+            EXPECT_EQ(progress.bytes, 11u);
             EXPECT_TRUE(pathExists(into + names[done - 1])) << "told before the copy: " << done;
             if (done < count) {
                 EXPECT_FALSE(pathExists(into + names[done])) << "out of order: " << done;
             }
         };
-        const TransferReport report = transferFiles(entries, folder, steps);
+        const TransferReport report = transfer(entries, folder, steps);
         EXPECT_EQ(report.copied, 3) << folder;
+        EXPECT_EQ(report.bytesCopied, 11u) << folder;
         EXPECT_EQ(report.alreadyThere, 0) << folder;
         EXPECT_TRUE(report.failures.empty()) << folder;
         EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
@@ -47,42 +71,55 @@ TEST(TransferTest, CopiesEveryEntryInOrderTellingEachAfterItsCopy) {
 TEST(TransferTest, CopiedAlreadyThereOrFailedAndCommentsPassedOver) {
     TempFolder temp;
     const std::string to = temp.makeFolder("to");
-    temp.write("to/there.mp3", "old");
+    // The same file (its size, and its time within FAT's 2 s), and another of its name.
+    const std::string same = temp.write("same.mp3", "same");
+    fs::copy_file(same, to + "/same.mp3");
+    shiftTime(to + "/same.mp3", 1);
+    temp.write("to/other.mp3", "old");
+    shiftTime(to + "/other.mp3", -10);
     const std::string missing = temp / "missing.mp3";
     const std::vector<std::string> entries = {
         "#EXTM3U",
-        temp.write("a/same.mp3", "first"),
-        "\t#EXTINF:215,AC/DC - Live",       // not a path: no "DC - Live" is tried
-        temp.write("b/same.mp3", "second"), // the same name from another folder
+        temp.write("a/twice.mp3", "first"),
+        "\t#EXTINF:215,AC/DC - Live",        // not a path: no "DC - Live" is tried
+        temp.write("b/twice.mp3", "second"), // the same name from another folder
         missing,
         // whose name is empty, not the target folder's
         temp.makeFolder("folder") + systemPathSyntax().separator(),
         temp / "folder/..",
         "",
         " \t",
-        temp.write("there.mp3", "new"),
+        same,
+        temp.write("other.mp3", "new"),
         temp.write("last.mp3", "last"),
     };
     std::vector<std::string> told;
     int lastCount = 0;
     TransferSteps steps;
     steps.failed = [&](const TransferFailure& failure) { told.push_back(failure.entry); };
-    steps.afterEach = [&](int, int count) { lastCount = count; };
-    const TransferReport report = transferFiles(entries, to, steps);
+    steps.progressed = [&](const TransferProgress& progress) { lastCount = progress.files; };
+    const TransferReport report = transfer(entries, to, steps);
 
     EXPECT_EQ(report.copied, 2);
-    EXPECT_EQ(report.alreadyThere, 2);
-    ASSERT_EQ(report.failures.size(), 3u);
-    EXPECT_EQ(report.failures[0].entry, missing);
-    EXPECT_EQ(report.failures[0].failure.cause, CopyCause::SourceMissing);
-    EXPECT_EQ(report.failures[1].failure.cause, CopyCause::NotAFile);
-    EXPECT_EQ(report.failures[2].failure.cause, CopyCause::NotAFile);
-    EXPECT_EQ(told, (std::vector<std::string>{missing, temp / "folder/", temp / "folder/.."}));
-    EXPECT_EQ(lastCount, 7) << "only the files count towards the progress";
-    EXPECT_EQ(readBytes(to + "/same.mp3"), "first");
-    EXPECT_EQ(readBytes(to + "/there.mp3"), "old");
+    EXPECT_EQ(report.alreadyThere, 1);
+    const std::vector<std::pair<std::string, CopyCause>> failures = {
+        {temp / "b/twice.mp3", CopyCause::NameEarlierInList},
+        {missing, CopyCause::SourceMissing},
+        {temp / "folder/", CopyCause::NotAFile},
+        {temp / "folder/..", CopyCause::NotAFile},
+        {temp / "other.mp3", CopyCause::DifferentFileThere},
+    };
+    ASSERT_EQ(report.failures.size(), failures.size());
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        EXPECT_EQ(report.failures[i].entry, failures[i].first) << i;
+        EXPECT_EQ(report.failures[i].failure.cause, failures[i].second) << i;
+        EXPECT_EQ(told[i], failures[i].first);
+    }
+    EXPECT_EQ(lastCount, 2) << "only the files copied count towards the progress";
+    EXPECT_EQ(readBytes(to + "/twice.mp3"), "first");
+    EXPECT_EQ(readBytes(to + "/other.mp3"), "old");
     EXPECT_EQ(readBytes(to + "/last.mp3"), "last");
-    EXPECT_EQ(std::distance(fs::directory_iterator(to), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(to), fs::directory_iterator()), 4);
 }
 
 TEST(TransferTest, AStopInterruptsTheFileBeingCopiedAndCopiesNoMore) {
@@ -109,11 +146,11 @@ TEST(TransferTest, AStopInterruptsTheFileBeingCopiedAndCopiesNoMore) {
                 stop.request_stop();
             return folder.copy(source, name, token);
         };
-        steps.afterEach = [&](int done, int) {
-            if (!c.duringCopy && done == 2)
+        steps.progressed = [&](const TransferProgress& progress) {
+            if (!c.duringCopy && progress.filesDone == 2)
                 stop.request_stop();
         };
-        const TransferReport report = transferFiles(entries, to, steps, stop.get_token());
+        const TransferReport report = transfer(entries, to, steps, stop.get_token());
         EXPECT_EQ(report.copied, c.copied) << c.what;
         EXPECT_EQ(report.left, c.left) << c.what;
         EXPECT_TRUE(report.failures.empty()) << c.what;
@@ -139,17 +176,16 @@ TEST(TransferTest, AFolderThatGoesAwayStopsTheTransferAndTakesNoMoreCopies) {
         }
         return result;
     };
-    const TransferReport report = transferFiles(entries, to, steps);
+    const TransferReport report = transfer(entries, to, steps);
     ASSERT_TRUE(report.folderLost);
     EXPECT_EQ(report.folderLost->cause, CopyCause::FolderGone);
     EXPECT_EQ(report.copied, 0) << "the copy made as the folder went is not vouched for";
     EXPECT_EQ(report.left, 3);
     EXPECT_TRUE(fs::is_empty(to));
 
-    const TransferReport missing = transferFiles(entries, temp / "nowhere");
-    ASSERT_TRUE(missing.folderLost);
-    EXPECT_EQ(missing.folderLost->cause, CopyCause::FolderMissing);
-    EXPECT_EQ(missing.left, 3);
+    CopyFailure failure;
+    EXPECT_FALSE(TargetFolder::open(temp / "nowhere", &failure));
+    EXPECT_EQ(failure.cause, CopyCause::FolderMissing);
 }
 
 TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
@@ -160,7 +196,7 @@ TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     const CurrentFolderScope inside(temp / "here");
     const std::string relative =
         std::string("sub") + systemPathSyntax().separator() + "relative.mp3";
-    const TransferReport report = transferFiles({"bare.mp3", relative}, to);
+    const TransferReport report = transfer({"bare.mp3", relative}, to);
     EXPECT_EQ(report.copied, 2);
     EXPECT_EQ(readBytes(to + "/bare.mp3"), "bare");
     EXPECT_EQ(readBytes(to + "/relative.mp3"), "relative");

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "list/ListFile.h"
+#include "list/TransferPlan.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// What the user chose for a transfer.
+struct PlanAnswer {
+    PlanChoices choices;
+    // The list of what is then in the folder, written there under this name, when given.
+    std::optional<std::string> listName;
+    ListEncoding listEncoding = ListEncoding::CodePage;
+};
+
+// The plan of a transfer, shown before anything is copied: how many files and bytes go
+// into the folder and whether they fit; the names and sizes that its file system cannot
+// take, and names that several files take; and the choices: what to do with those files,
+// numbering, a list of the copies written into the folder.
+class PlanDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Plans again for other choices.
+    using Replan = std::function<std::shared_ptr<TransferPlan>(const PlanChoices& choices)>;
+
+    PlanDialog(QWidget* parent, std::shared_ptr<TransferPlan> plan, std::string folder,
+               Replan replan, std::string listName);
+
+    // Shows the dialog modally (or hands it to the stand-in): the user's answer, or nothing
+    // when the transfer is not to go ahead.
+    std::optional<PlanAnswer> ask();
+    // The plan for the choices as they stand.
+    std::shared_ptr<TransferPlan> plan() const { return plan_; }
+
+    // What the dialog shows and holds, for a stand-in to read and set.
+    QString summary() const;
+    QString problems() const;
+    bool mayCopy() const;
+    PlanAnswer answer() const;
+    void choose(const PlanAnswer& answer);
+
+    // While set, the dialog is not shown: the stand-in sees it (and may choose) and answers.
+    using StandIn = std::function<std::optional<PlanAnswer>(PlanDialog& dialog)>;
+    static void setStandIn(StandIn standIn);
+
+private:
+    void build(const std::string& listName);
+    // The plan and what the dialog shows, for the choices as they stand.
+    void refresh();
+
+    std::shared_ptr<TransferPlan> plan_;
+    std::string folder_;
+    Replan replan_;
+    // The problems before any choice of what to do with them, which the dialog lists.
+    std::vector<std::string> problemLines_;
+
+    QLabel* summary_ = nullptr;
+    QPlainTextEdit* problems_ = nullptr;
+    QRadioButton* replace_ = nullptr;
+    QRadioButton* skip_ = nullptr;
+    QCheckBox* number_ = nullptr;
+    QCheckBox* writeList_ = nullptr;
+    QLineEdit* listName_ = nullptr;
+    QComboBox* listEncoding_ = nullptr;
+    QPushButton* copy_ = nullptr;
+};

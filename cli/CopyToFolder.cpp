@@ -1,0 +1,118 @@
+#include "cli/CopyToFolder.h"
+
+#include "cli/Messages.h"
+#include "list/Transfer.h"
+#include "platform/Catalog.h"
+#include "platform/FailureText.h"
+
+#include <ostream>
+
+namespace {
+
+// Names each problem of the plan. Gives whether there were any.
+bool toldProblems(const TransferPlan& plan, std::ostream& err) {
+    const std::vector<const PlannedFile*> problems = plan.problems();
+    for (const PlannedFile* file : problems)
+        err << program << ": " << oneLine(file->entry) << ": " << problemText(*file) << '\n';
+    return !problems.empty();
+}
+
+class Copying {
+public:
+    Copying(const CopyToFolderOptions& options, bool showProgress, std::ostream& err)
+        : options_(options)
+        , lineStart_(showProgress ? "\r" : "")
+        , showProgress_(showProgress)
+        , err_(err) {}
+
+    bool run(const StringList& entries) {
+        CopyFailure failure;
+        const std::optional<TargetFolder> folder = TargetFolder::open(options_.folder, &failure);
+        if (!folder) {
+            tell(options_.folder, failureText(failure));
+            return false;
+        }
+        const TransferPlan plan = planTransfer(entries, *folder, options_.choices);
+        if (!isPlanFollowed(plan))
+            return false;
+        const TransferReport report =
+            runTransfer(plan, *folder, {options_.listName, options_.listEncoding}, steps());
+        tellReport(report);
+        const bool listWritten = !options_.listName || (report.list && tellList(*report.list));
+        return report.failures.empty() && !report.folderLost && listWritten;
+    }
+
+private:
+    void tell(std::string_view about, const std::string& message) {
+        err_ << lineStart_ << program << ": " << about << ": " << message << '\n';
+    }
+
+    // Problems without a choice, and a folder too small, stop the run before it starts.
+    bool isPlanFollowed(const TransferPlan& plan) {
+        if (toldProblems(plan, err_)) {
+            err_ << program << ": "
+                 << userText("%1 個のファイルはそのままでは %2 にコピーできません: "
+                             "--fat-names=replace か --fat-names=skip で (名前が重なるなら "
+                             "--number でも) 扱いを選んでください。何もコピーしませんでした",
+                             {std::to_string(plan.problems().size()), options_.folder})
+                 << '\n';
+            return false;
+        }
+        if (!plan.fitsInFreeSpace()) {
+            tell(options_.folder,
+                 userText("空きが足りません: %1 が要りますが、空きは %2 です。"
+                          "何もコピーしませんでした",
+                          {sizeText(plan.bytesNeeded), sizeText(plan.fileSystem.freeBytes)}));
+            return false;
+        }
+        return true;
+    }
+
+    TransferSteps steps() {
+        TransferSteps steps;
+        steps.failed = [this](const TransferFailure& failure) {
+            tell(oneLine(failure.entry), failureText(failure.failure));
+        };
+        if (showProgress_) {
+            steps.progressed = [this](const TransferProgress& progress) {
+                err_ << "\r  " << progress.filesDone << "/" << progress.files << std::flush;
+            };
+        }
+        return steps;
+    }
+
+    void tellReport(const TransferReport& report) {
+        if (report.leftoversRemoved > 0)
+            tell(options_.folder, userText("止められたコピーが残した一時ファイルを %1 個消しました",
+                                           {std::to_string(report.leftoversRemoved)}));
+        if (report.folderLost)
+            tell(options_.folder, failureText(*report.folderLost));
+        err_ << lineStart_ << program << ": "
+             << userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
+                         {std::to_string(report.copied), std::to_string(report.alreadyThere),
+                          std::to_string(report.failures.size())})
+             << '\n';
+    }
+
+    // Names what the list could not hold. Gives whether it was written whole.
+    bool tellList(const ListOnTarget& list) {
+        if (!list.error.empty())
+            err_ << program << ": " << list.error << '\n';
+        for (const LeftOutName& line : list.leftOut)
+            tell(oneLine(line.name), userText("%1 には書き込みませんでした: %2",
+                                              {*options_.listName, leftOutCause(line.reason)}));
+        return list.error.empty() && list.leftOut.empty();
+    }
+
+    const CopyToFolderOptions& options_;
+    std::string_view lineStart_;
+    bool showProgress_;
+    std::ostream& err_;
+};
+
+} // namespace
+
+bool copyToFolder(const StringList& entries, const CopyToFolderOptions& options, bool showProgress,
+                  std::ostream& err) {
+    return Copying(options, showProgress, err).run(entries);
+}

@@ -1,0 +1,200 @@
+#include "list/TransferPlan.h"
+
+#include "list/ListLine.h"
+#include "platform/Catalog.h"
+#include "platform/FailureText.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::int64_t fatTimeResolution = 2000000000; // ns
+
+// A name as the folder's file system compares names: case ignored where it ignores case.
+std::string comparable(std::string_view name, const TargetFileSystem& system,
+                       const CodePage& codePage) {
+    if (!system.ignoresCase)
+        return std::string(name);
+    const bool ascii = std::all_of(name.begin(), name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii)
+        return lowerCase(name, codePage);
+    std::string lowered(name);
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), asciiLower);
+    return lowered;
+}
+
+std::string numbered(std::size_t number, std::size_t count, std::string_view name) {
+    const std::size_t width = std::max<std::size_t>(3, std::to_string(count).size());
+    std::string digits = std::to_string(number);
+    digits.insert(0, width - digits.size(), '0');
+    return digits + " " + std::string(name);
+}
+
+void skip(PlannedFile& file, CopyFailure failure) {
+    file.step = PlannedFile::Step::Skip;
+    file.failure = failure;
+}
+
+void skip(PlannedFile& file, CopyCause cause) {
+    skip(file, CopyFailure{cause, 0});
+}
+
+// The names in the folder, as its file system compares them, with the names as they are.
+std::unordered_map<std::string, std::string>
+namesThere(const TargetFolder& folder, const TargetFileSystem& system, const CodePage& codePage) {
+    std::unordered_map<std::string, std::string> there;
+    if (const auto names = folder.names()) {
+        for (const std::string& name : *names)
+            there.emplace(comparable(name, system, codePage), name);
+    }
+    return there;
+}
+
+// Decides each file's name and step from the facts gathered, as `choices` say.
+void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& choices,
+            const PathSyntax& syntax) {
+    const CodePage& codePage = syntax.codePage();
+    const TargetFileSystem& system = plan.fileSystem;
+    const auto there = namesThere(folder, system, codePage);
+    std::unordered_set<std::string> taken; // by earlier files of the list
+    plan.bytesToCopy = plan.bytesNeeded = 0;
+    const std::size_t count = plan.files.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        PlannedFile& file = plan.files[i];
+        file.name = syntax.namePart(file.entry);
+        file.step = PlannedFile::Step::Copy;
+        file.failure = {};
+        file.nameProblem.reset();
+        file.tooLarge = file.nameTaken = file.awaitsChoice = false;
+        if (file.sourceProblem) {
+            skip(file, *file.sourceProblem);
+            continue;
+        }
+        if (choices.number)
+            file.name = numbered(i + 1, count, file.name);
+        if (system.windowsNames)
+            file.nameProblem = deviceNameProblem(file.name, codePage, system.asciiNamesOnly);
+        file.tooLarge = file.facts.size > system.largestFile;
+        if (file.nameProblem && choices.names == NameChoice::Replace)
+            file.name = usableDeviceName(file.name, codePage, system.asciiNamesOnly);
+        else if (file.nameProblem && choices.names == NameChoice::Skip)
+            skip(file, CopyCause::NameRefused);
+        if (file.tooLarge && choices.names != NameChoice::Stop)
+            skip(file, CopyCause::FileTooLarge);
+        if (file.step == PlannedFile::Step::Skip)
+            continue;
+
+        const std::string key = comparable(file.name, system, codePage);
+        file.nameTaken = !taken.insert(key).second;
+        file.awaitsChoice = choices.names == NameChoice::Stop &&
+                            (file.nameProblem || file.tooLarge || file.nameTaken);
+        if (file.nameTaken) {
+            if (choices.names != NameChoice::Stop)
+                skip(file, CopyCause::NameEarlierInList);
+            continue;
+        }
+        if (const auto held = there.find(key); held != there.end()) {
+            const auto facts = folder.factsOf(held->second);
+            if (facts && isSameFile(*facts, file.facts))
+                file.step = PlannedFile::Step::AlreadyThere;
+            else
+                skip(file, CopyCause::DifferentFileThere);
+            continue;
+        }
+        if (file.awaitsChoice)
+            continue;
+        plan.bytesToCopy += file.facts.size;
+        const std::uint64_t unit = system.allocationUnit;
+        plan.bytesNeeded += (file.facts.size + unit - 1) / unit * unit;
+    }
+}
+
+} // namespace
+
+bool isSameFile(const FileFacts& there, const FileFacts& source) {
+    const std::int64_t apart = there.modified - source.modified;
+    return there.regular && there.size == source.size && apart < fatTimeResolution &&
+           -apart < fatTimeResolution;
+}
+
+std::vector<const PlannedFile*> TransferPlan::problems() const {
+    std::vector<const PlannedFile*> found;
+    for (const PlannedFile& file : files) {
+        if (file.awaitsChoice)
+            found.push_back(&file);
+    }
+    return found;
+}
+
+bool TransferPlan::hasCollisions() const {
+    return std::any_of(files.begin(), files.end(),
+                       [](const PlannedFile& file) { return file.nameTaken; });
+}
+
+TransferPlan planTransfer(const StringList& entries, const TargetFolder& folder,
+                          const PlanChoices& choices, const PathSyntax& syntax) {
+    TransferPlan plan;
+    plan.entries = entries;
+    plan.fileSystem = folder.fileSystem();
+    for (const std::string_view entry : plan.entries.texts()) {
+        const ListLine kind = listLineKind(entry, syntax);
+        if (kind == ListLine::Comment || kind == ListLine::Blank)
+            continue;
+        PlannedFile file;
+        file.entry = entry;
+        const std::string_view name = syntax.namePart(entry);
+        int error = 0;
+        const auto facts = fileFacts(std::string(entry), &error);
+        // A path that ends in a delimiter, "." or ".." names a folder, and would name the
+        // target folder or the one above, which are always there.
+        if (name.empty() || name == "." || name == ".." || (facts && !facts->regular))
+            file.sourceProblem = CopyFailure{CopyCause::NotAFile, 0};
+        else if (!facts)
+            file.sourceProblem = sourceFailure(error);
+        else
+            file.facts = *facts;
+        plan.files.push_back(std::move(file));
+    }
+    decide(plan, folder, choices, syntax);
+    return plan;
+}
+
+TransferPlan replan(TransferPlan plan, const TargetFolder& folder, const PlanChoices& choices,
+                    const PathSyntax& syntax) {
+    decide(plan, folder, choices, syntax);
+    return plan;
+}
+
+std::string problemText(const PlannedFile& file) {
+    if (file.nameProblem) {
+        switch (*file.nameProblem) {
+        case NameProblem::Characters:
+            return userText("転送先で使えない文字を含んでいます");
+        case NameProblem::TrailingDotOrSpace:
+            return userText("名前が点か空白で終わっています");
+        case NameProblem::Reserved:
+            return userText("転送先では使えない予約された名前です");
+        case NameProblem::TooLong:
+            return failureText({CopyCause::NameTooLong, 0});
+        }
+    }
+    return failureText({file.tooLarge ? CopyCause::FileTooLarge : CopyCause::NameEarlierInList, 0});
+}
+
+std::string sizeText(std::uint64_t bytes) {
+    if (bytes < 1000)
+        return userText("%1 バイト", {std::to_string(bytes)});
+    constexpr const char* units[] = {"kB", "MB", "GB", "TB", "PB"};
+    double size = static_cast<double>(bytes) / 1000;
+    std::size_t unit = 0;
+    for (; size >= 999.95 && unit + 1 < std::size(units); ++unit)
+        size /= 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", size, units[unit]);
+    return text;
+}

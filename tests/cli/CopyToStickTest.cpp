@@ -1,0 +1,221 @@
+// kandrel-cli copying a list onto a FAT stick (an image mounted through fusefat), as people
+// do for a car stereo: the plan before the first byte, the names the stick takes, the list
+// on the stick, and what "already there" means.
+#include "support/FileSystemFaults.h"
+#include "support/Process.h"
+#include "support/TempFolder.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CopyToStickTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!stick.mountFat(image))
+            GTEST_SKIP() << stick.whyNot();
+    }
+
+    // kandrel-cli with `arguments`, in Japanese.
+    ProcessEnd cli(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), KANDREL_CLI);
+        ProcessOptions options;
+        options.environment = {"LC_ALL=C", "LANG", "LANGUAGE"};
+        return runProcess(arguments, options);
+    }
+    ProcessEnd copy(const std::vector<std::string>& files, std::vector<std::string> options = {}) {
+        options.push_back("--copy-to=" + stick.folder());
+        options.push_back(list(files));
+        return cli(options);
+    }
+    // A list file of `files`, in a folder of its own.
+    std::string list(const std::vector<std::string>& files) {
+        std::string lines = "#EXTM3U\r\n";
+        for (const std::string& file : files)
+            lines += file + "\r\n";
+        return temp.write("lists/list.m3u", lines);
+    }
+    std::vector<std::string> onStick() { return namesIn(stick.folder()); }
+    void emptyStick() {
+        for (const std::string& name : onStick())
+            fs::remove(stick.folder() + "/" + name);
+    }
+
+    TempFolder temp;
+    const std::string image = temp / "stick.img";
+    TestMount stick{temp.makeFolder("stick")};
+};
+
+bool holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(CopyToStickTest, NamesTheStickCannotHoldStopTheCopyUntilTheUserChooses) {
+    const std::vector<std::string> files = {
+        temp.write("src/what? big.flac", patternedBytes(1 << 20)), temp.write("src/a:b.mp3", "ab"),
+        temp.write("src/con.mp3", "con"), temp.write("src/end.", "end"),
+        temp.write("src/fine.mp3", "fine")};
+
+    const ProcessEnd asked = copy(files);
+    EXPECT_EQ(asked.exitStatus, 1);
+    for (const char* problem :
+         {"what? big.flac: 転送先で使えない文字を含んでいます",
+          "a:b.mp3: 転送先で使えない文字を含んでいます",
+          "con.mp3: 転送先では使えない予約された名前です", "end.: 名前が点か空白で終わっています",
+          "4 個のファイルはそのままでは"})
+        EXPECT_TRUE(holds(asked.error, problem)) << problem << "\n" << asked.error;
+    EXPECT_TRUE(onStick().empty()) << "nothing written before the user chose";
+
+    const ProcessEnd replaced = copy(files, {"--fat-names=replace"});
+    EXPECT_EQ(replaced.exitStatus, 0) << replaced.error;
+    EXPECT_EQ(onStick(), (std::vector<std::string>{"a_b.mp3", "con_.mp3", "end_", "fine.mp3",
+                                                   "what_ big.flac"}));
+    EXPECT_TRUE(readBytes(stick.folder() + "/what_ big.flac") == patternedBytes(1 << 20));
+
+    emptyStick();
+    const ProcessEnd skipped = copy(files, {"--fat-names=skip"});
+    EXPECT_EQ(skipped.exitStatus, 1);
+    EXPECT_TRUE(holds(skipped.error, "a:b.mp3: コピー先では使えないファイル名です"))
+        << skipped.error;
+    EXPECT_TRUE(holds(skipped.error, "1 個をコピー、0 個は既にあり、4 個は失敗しました"))
+        << skipped.error;
+    EXPECT_EQ(onStick(), std::vector<std::string>{"fine.mp3"});
+}
+
+TEST_F(CopyToStickTest, NamesThatDifferOnlyInCaseCollideAndNumbersPartThem) {
+    const std::vector<std::string> files = {temp.write("a/Track01.mp3", "a"),
+                                            temp.write("b/track01.MP3", "b"),
+                                            temp.write("c/Other.mp3", "c")};
+    const ProcessEnd asked = copy(files);
+    EXPECT_EQ(asked.exitStatus, 1);
+    EXPECT_TRUE(holds(asked.error, "b/track01.MP3: 同じ名前のファイルがリストの前の方にあります"))
+        << asked.error;
+    EXPECT_TRUE(onStick().empty());
+
+    const ProcessEnd numbered = copy(files, {"--number"});
+    EXPECT_EQ(numbered.exitStatus, 0) << numbered.error;
+    EXPECT_EQ(onStick(),
+              (std::vector<std::string>{"001 Track01.mp3", "002 track01.MP3", "003 Other.mp3"}));
+    EXPECT_EQ(readBytes(stick.folder() + "/002 track01.MP3"), "b");
+}
+
+TEST_F(CopyToStickTest, AlreadyThereMeansTheSameFileAndAnotherFileIsNeverReplaced) {
+    const std::string song = temp.write("src/song.mp3", "the song");
+    ASSERT_EQ(copy({song}).exitStatus, 0);
+    // Times on FAT have 2 s steps: the copy is the same file all the same.
+    const ProcessEnd again = copy({song});
+    EXPECT_EQ(again.exitStatus, 0) << again.error;
+    EXPECT_TRUE(holds(again.error, "0 個をコピー、1 個は既にあり、0 個は失敗しました"))
+        << again.error;
+
+    temp.write("src/song.mp3", "another song of the same name");
+    const ProcessEnd other = copy({song});
+    EXPECT_EQ(other.exitStatus, 1);
+    EXPECT_TRUE(holds(other.error, "song.mp3: 同じ名前の別のファイルが転送先にあります"))
+        << other.error;
+    EXPECT_EQ(readBytes(stick.folder() + "/song.mp3"), "the song");
+}
+
+TEST_F(CopyToStickTest, AListLargerThanTheFreeSpaceCopiesNothing) {
+    TestMount small{temp.makeFolder("small")};
+    ASSERT_TRUE(small.mountFat(temp / "small.img", 2)) << small.whyNot();
+    const std::vector<std::string> files = {temp.write("src/1.wav", patternedBytes(700'000)),
+                                            temp.write("src/2.wav", patternedBytes(700'000)),
+                                            temp.write("src/3.wav", patternedBytes(700'000))};
+    const auto copyInto = [&](const std::vector<std::string>& listed) {
+        return cli({"--copy-to=" + small.folder(), list(listed)});
+    };
+    const ProcessEnd tooMuch = copyInto(files);
+    EXPECT_EQ(tooMuch.exitStatus, 1);
+    EXPECT_TRUE(holds(tooMuch.error, "空きが足りません: 2.1 MB が要りますが、空きは"))
+        << tooMuch.error;
+    EXPECT_TRUE(namesIn(small.folder()).empty());
+
+    // Files that are there already take no room: only what is really copied counts.
+    ASSERT_EQ(copyInto({files[0], files[1]}).exitStatus, 0);
+    const std::string little = temp.write("src/little.mp3", "little");
+    const ProcessEnd rest = copyInto({files[0], files[1], little});
+    EXPECT_EQ(rest.exitStatus, 0) << rest.error;
+    EXPECT_TRUE(holds(rest.error, "1 個をコピー、2 個は既にあり")) << rest.error;
+}
+
+TEST_F(CopyToStickTest, FilesTooLargeForFatAreAProblemBeforeAnythingIsRead) {
+    // 4 GiB, a hole that costs nothing to make: FAT holds 4 GiB - 1 byte at most.
+    const std::string large = temp / "src/movie.mkv";
+    temp.write("src/movie.mkv");
+    ASSERT_EQ(::truncate(large.c_str(), off_t{4} << 30), 0);
+    const std::string song = temp.write("src/song.mp3", "song");
+    const ProcessEnd asked = copy({large, song});
+    EXPECT_EQ(asked.exitStatus, 1);
+    EXPECT_TRUE(holds(asked.error, "movie.mkv: コピー先に置ける大きさを超えています"))
+        << asked.error;
+    EXPECT_TRUE(onStick().empty());
+
+    const ProcessEnd skipped = copy({large, song}, {"--fat-names=skip"});
+    EXPECT_EQ(skipped.exitStatus, 1);
+    EXPECT_EQ(onStick(), std::vector<std::string>{"song.mp3"});
+}
+
+TEST_F(CopyToStickTest, ANewFolderHoldsTheCopiesInListOrder) {
+    // Many car stereos play a folder in the order of its entries, not by name.
+    std::vector<std::string> files;
+    std::vector<std::string> expected;
+    for (const char* name : {"zeta.mp3", "alpha.mp3", "Mid dle.mp3", "beta.mp3", "b.mp3"}) {
+        files.push_back(temp.write(std::string("src/") + name, patternedBytes(20'000)));
+        expected.push_back(std::string("::/") + name);
+    }
+    ASSERT_EQ(copy(files).exitStatus, 0);
+    stick.pullOut();
+    ProcessOptions options;
+    // mkfs.fat marks an image as a fixed disk, which mtools would take for no FAT at all.
+    options.environment = {"MTOOLS_SKIP_CHECK=1"};
+    const ProcessEnd listing = runProcess({"mdir", "-b", "-i", image, "::"}, options);
+    if (listing.exitStatus == 127)
+        GTEST_SKIP() << "mdir is missing (Debian package mtools)";
+    std::vector<std::string> order;
+    std::istringstream lines(listing.output);
+    for (std::string line; std::getline(lines, line);)
+        order.push_back(line);
+    EXPECT_EQ(order, expected) << listing.error;
+}
+
+TEST_F(CopyToStickTest, TheListOnTheStickNamesTheCopiesAsTheyAreThere) {
+    // fusefat holds ASCII names alone: the stick's names are made of it.
+    const std::vector<std::string> files = {
+        temp.write("src/a:b.mp3", "ab"), temp.write("src/#start.wav", "start"),
+        temp.write("src/曲.mp3", "song"), temp.write("src/plain.mp3", "plain")};
+    const ProcessEnd copied =
+        copy(files, {"--fat-names=replace", "--list-name=car.m3u", "--encoding=shift_jis"});
+    EXPECT_EQ(copied.exitStatus, 0) << copied.error;
+    EXPECT_EQ(readBytes(stick.folder() + "/car.m3u"),
+              "a_b.mp3\r\n./#start.wav\r\n_.mp3\r\nplain.mp3\r\n");
+
+    // Read back from the stick, it names the copies there.
+    const ProcessEnd read = cli({stick.folder() + "/car.m3u"});
+    EXPECT_EQ(read.output, stick.folder() + "/a_b.mp3\n" + stick.folder() + "/#start.wav\n" +
+                               stick.folder() + "/_.mp3\n" + stick.folder() + "/plain.mp3\n")
+        << read.error;
+}
+
+TEST_F(CopyToStickTest, TemporaryCopiesThatKilledRunsLeftAreRemoved) {
+    // A process that has ended, and this one, which runs.
+    const pid_t ended = Process::fork([] { return true; }).pid();
+    const std::string left = ".kandrel-" + std::to_string(ended) + "-7";
+    const std::string running = ".kandrel-" + std::to_string(::getpid()) + "-7";
+    temp.write("stick/" + left, "part of a copy");
+    temp.write("stick/" + running, "a copy under way");
+    const ProcessEnd copied = copy({temp.write("src/song.mp3", "song")});
+    EXPECT_EQ(copied.exitStatus, 0) << copied.error;
+    EXPECT_TRUE(holds(copied.error, "止められたコピーが残した一時ファイルを 1 個消しました"))
+        << copied.error;
+    EXPECT_EQ(onStick(), (std::vector<std::string>{running, "song.mp3"}));
+}
+
+} // namespace
