@@ -36,20 +36,41 @@ TFolderDialog::~TFolderDialog() = default;
 bool TFolderDialog::Execute() {
     if (!FolderBrowser::available())
         throw TFolderDialogException();
+    // An item without a path would come back empty, and counts as no choice.
+    FDirectory = browse().value_or(std::string());
+    FShown = false;
+    FWnd = nullptr;
+    run(OnClose);
+    return !FDirectory.empty();
+}
+
+// Runs the browser until it is closed. Its signals reach the dialog as the shell's
+// notifications reach its callback.
+std::optional<std::string> TFolderDialog::browse() {
+    FolderBrowser browser(browseInfo());
+    connect(&browser, &FolderBrowser::initialized, this, [this, &browser] {
+        BrowseCallbackProc(&browser, BrowseMessages::initialized, nullptr, this);
+    });
+    connect(&browser, &FolderBrowser::selectionChanged, this,
+            [this, &browser](const std::optional<std::string>& folder) {
+                BrowseCallbackProc(&browser, BrowseMessages::selectionChanged,
+                                   folder ? &*folder : nullptr, this);
+            });
+    browser.exec();
+    return browser.chosenFolder();
+}
+
+BrowseInfo TFolderDialog::browseInfo() const {
     BrowseInfo info;
     info.owner = qobject_cast<QWidget*>(parent());
     if (!FRootDir.empty())
         info.root = GetPIDL(FRootDir);
     info.title = FCaption;
-    info.flags = ListedFlagsToFlags() | BrowseFlags::newDialogStyle;
-    info.callback = &TFolderDialog::BrowseCallbackProc;
-    info.data = this;
-    // An item without a path would come back empty, and counts as no choice.
-    FDirectory = FolderBrowser::browse(info).value_or(std::string());
-    FShown = false;
-    FWnd = nullptr;
-    run(OnClose);
-    return !FDirectory.empty();
+    const unsigned flags = ListedFlagsToFlags() | BrowseFlags::newDialogStyle;
+    info.onlyFileSystemFolders = flags & BrowseFlags::returnOnlyFSDirs;
+    info.statusLine = flags & BrowseFlags::statusText;
+    info.newFolderButton = flags & BrowseFlags::newDialogStyle;
+    return info;
 }
 
 unsigned TFolderDialog::ListedFlagsToFlags() const {

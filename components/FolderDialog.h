@@ -14,6 +14,28 @@
 #include <QPointer>
 #include <QWidget>
 
+// The browse flags of the shell's folder browser, which ListedFlagsToFlags gives. Computer,
+// printer, domain and ancestors name places a Linux file system does not have: they change
+// nothing.
+namespace BrowseFlags {
+constexpr unsigned returnOnlyFSDirs = 0x0001; // OK and the result only for an existing folder
+constexpr unsigned dontGoBelowDomain = 0x0002;
+constexpr unsigned statusText = 0x0004; // shows the status line
+constexpr unsigned returnFSAncestors = 0x0008;
+constexpr unsigned newDialogStyle = 0x0040; // adds the new-folder button
+constexpr unsigned browseForComputer = 0x1000;
+constexpr unsigned browseForPrinter = 0x2000;
+} // namespace BrowseFlags
+
+// The notifications that BrowseCallbackProc hears, by the shell's numbers.
+namespace BrowseMessages {
+// The browser is open and ready; no parameter.
+constexpr unsigned initialized = 1;
+// The selection moved; the parameter is the new selection's path, null when nothing is
+// selected.
+constexpr unsigned selectionChanged = 2;
+} // namespace BrowseMessages
+
 // What the folder browser lists and hands back, in ordinal order. Only lfReturnOnlyFSDirs
 // and lfStatusText change anything here; see BrowseFlags.
 enum TFolderDialogListedFlag : std::uint8_t {
@@ -85,7 +107,8 @@ public:
     unsigned ListedFlagsToFlags() const;
     // The browser's id of the folder at `path` (links followed), or none.
     static std::optional<std::string> GetPIDL(const std::string& path);
-    // Hears the open browser's notifications; `data` is the dialog. Always 0.
+    // Hears the open browser's notifications (BrowseMessages), which Execute hands on from
+    // its signals; `data` is the dialog. Always 0.
     static int BrowseCallbackProc(FolderBrowser* window, unsigned message, const std::string* param,
                                   QObject* data);
 
@@ -111,6 +134,8 @@ public:
     TNotifyEvent OnSelectionChange;
 
 private:
+    std::optional<std::string> browse();
+    BrowseInfo browseInfo() const;
     void browserInitialized(FolderBrowser* window);
     void browserSelectionChanged(const std::string* folder);
     std::string withoutFinalDelimiter(std::string value) const;

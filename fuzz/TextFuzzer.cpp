@@ -2,6 +2,7 @@
 // what holds whatever the bytes. The input is taken whole (as a list file of each kind, a
 // path, a text) and split at LF into fields, which serve as texts, patterns, paths, list
 // lines and URIs.
+#include "fuzz/Check.h"
 #include "list/ListFile.h"
 #include "list/ListLine.h"
 #include "list/ListText.h"
@@ -15,22 +16,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-// A broken invariant must crash, so that libFuzzer keeps the input.
-void check(bool holds, const char* what) {
-    if (!holds) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-#define CHECK(condition) check((condition), #condition)
 
 const CodePage utf8 = CodePage::utf8();
 const CodePage cp932 = CodePage::cp932();

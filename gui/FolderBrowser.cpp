@@ -120,12 +120,6 @@ bool FolderBrowser::available() {
            QThread::currentThread() == application->thread();
 }
 
-std::optional<std::string> FolderBrowser::browse(const BrowseInfo& info) {
-    FolderBrowser browser(info);
-    browser.exec();
-    return browser.chosenFolder();
-}
-
 void FolderBrowser::setOpenHook(OpenHook hook) {
     openHook() = std::move(hook);
 }
@@ -136,10 +130,10 @@ void FolderBrowser::buildControls() {
     caption_->setVisible(!info_.title.empty());
     tree_ = new QTreeView;
     status_ = new QLabel;
-    status_->setVisible(info_.flags & BrowseFlags::statusText);
+    status_->setVisible(info_.statusLine);
     newFolder_ = new QPushButton(newFolderName());
     newFolder_->setAutoDefault(false);
-    newFolder_->setVisible(info_.flags & BrowseFlags::newDialogStyle);
+    newFolder_->setVisible(info_.newFolderButton);
     ok_ = new QPushButton(QStringLiteral("OK"));
     ok_->setDefault(true);
     cancel_ = new QPushButton(tr("キャンセル"));
@@ -267,21 +261,16 @@ void FolderBrowser::showEvent(QShowEvent* event) {
 }
 
 void FolderBrowser::announceOpen() {
-    notify(BrowseMessages::initialized, nullptr);
+    emit initialized();
     if (const OpenHook hook = openHook())
         hook(*this);
-}
-
-void FolderBrowser::notify(unsigned message, const std::string* param) {
-    if (info_.callback)
-        info_.callback(this, message, param, info_.data);
 }
 
 void FolderBrowser::selectionMoved() {
     const std::optional<std::string> folder = selection();
     ok_->setEnabled(acceptable(folder));
     newFolder_->setEnabled(folder.has_value());
-    notify(BrowseMessages::selectionChanged, folder ? &*folder : nullptr);
+    emit selectionChanged(folder);
 }
 
 // A rename keeps the item where it is, so no selection signal tells of the new path.
@@ -291,7 +280,7 @@ void FolderBrowser::followRename(const QString& folder, const QString&, const QS
 }
 
 bool FolderBrowser::acceptable(const std::optional<std::string>& folder) const {
-    return folder && (!(info_.flags & BrowseFlags::returnOnlyFSDirs) || isFolder(*folder));
+    return folder && (!info_.onlyFileSystemFolders || isFolder(*folder));
 }
 
 QModelIndex FolderBrowser::fileIndexOf(const QModelIndex& viewIndex) const {

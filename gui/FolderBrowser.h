@@ -18,43 +18,16 @@ class QModelIndex;
 class QPushButton;
 class QTreeView;
 
-class FolderBrowser;
-
-// What a browse request may ask for, with the values the shell's folder browser gives them.
-// Computer, printer, domain and ancestors name places a Linux file system does not have:
-// the browser accepts them and they change nothing.
-namespace BrowseFlags {
-constexpr unsigned returnOnlyFSDirs = 0x0001; // OK and the result only for an existing folder
-constexpr unsigned dontGoBelowDomain = 0x0002;
-constexpr unsigned statusText = 0x0004; // shows the status line
-constexpr unsigned returnFSAncestors = 0x0008;
-constexpr unsigned newDialogStyle = 0x0040; // adds the new-folder button
-constexpr unsigned browseForComputer = 0x1000;
-constexpr unsigned browseForPrinter = 0x2000;
-} // namespace BrowseFlags
-
-// The notifications the browser sends to its request's callback.
-namespace BrowseMessages {
-// The browser is open and ready; no parameter.
-constexpr unsigned initialized = 1;
-// The selection moved; the parameter is the new selection's path, null when nothing is
-// selected.
-constexpr unsigned selectionChanged = 2;
-} // namespace BrowseMessages
-
-// Gets the browser, the notification, its parameter and the request's data. The answer is
-// not used; callbacks give 0.
-using BrowseCallback = int (*)(FolderBrowser* window, unsigned message, const std::string* param,
-                               QObject* data);
-
+// What a browser shows and hands back.
 struct BrowseInfo {
     QWidget* owner = nullptr;
     // The folder at the top of the tree; none for the top of the file system.
     std::optional<std::string> root;
     std::string title;
-    unsigned flags = 0;
-    BrowseCallback callback = nullptr;
-    QObject* data = nullptr;
+    // OK and the result only for a folder that is there on disk.
+    bool onlyFileSystemFolders = false;
+    bool statusLine = false;
+    bool newFolderButton = false;
 };
 
 // The modal folder browser: the title above a tree of folders, an optional status line,
@@ -71,11 +44,8 @@ public:
     // Whether a browser can be opened: only on the thread of a running QApplication, the
     // one thread that may make widgets.
     static bool available();
-    // Runs a browser for `info` until it is closed; gives the chosen folder, or none when
-    // it was cancelled or closed.
-    static std::optional<std::string> browse(const BrowseInfo& info);
-    // While set, called with each browser once it is open and its initialised notification
-    // has been handled, inside its modal loop: tests answer for the user through it.
+    // While set, called with each browser once it is open and `initialized` has been
+    // handled, inside its modal loop: tests answer for the user through it.
     static void setOpenHook(OpenHook hook);
 
     // Selects the folder, expanding the tree down to it. A path that names no folder in the
@@ -109,6 +79,12 @@ public:
 
     void accept() override;
 
+signals:
+    // The browser is open and its modal loop runs.
+    void initialized();
+    // The selection moved: the new selection's path, none when nothing is selected.
+    void selectionChanged(const std::optional<std::string>& folder);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -123,7 +99,6 @@ private:
     void selectionMoved();
     void followRename(const QString& folder, const QString& oldName, const QString& newName);
     void nameOnceListed(const QModelIndex& parent, int first, int last);
-    void notify(unsigned message, const std::string* param);
     bool acceptable(const std::optional<std::string>& folder) const;
     QModelIndex fileIndexOf(const QModelIndex& viewIndex) const;
     int topRowOf(QModelIndex viewIndex) const;

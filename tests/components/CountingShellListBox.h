@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/ShListbx.h"
+#include "components/ShellListBox.h"
 
 // A directory list box that counts its readings of the folder.
 class CountingShellListBox : public TShellListBox {

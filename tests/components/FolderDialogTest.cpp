@@ -358,7 +358,7 @@ TEST_F(FolderDialogTest, ANewFolderKeepsTheTypedNameWhenAnOlderListingArrives) {
     const FolderWatch reads(root, IN_CLOSE_NOWRITE);
     BrowseInfo info;
     info.root = root;
-    info.flags = BrowseFlags::newDialogStyle;
+    info.newFolderButton = true;
     FolderBrowser browser(info);
     QFileSystemModel& files = *browser.fileModel();
     // How many folders the model held when the first listing of the root arrived.

@@ -1,5 +1,6 @@
+#include "components/ShellListBox.h"
+
 #include "CountingShellListBox.h"
-#include "components/ShListbx.h"
 #include "gui/Loadable.h"
 #include "support/CurrentFolderScope.h"
 #include "support/QtPrinters.h"

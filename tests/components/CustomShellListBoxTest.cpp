@@ -1,5 +1,4 @@
-#include "components/ShListbx.h"
-
+#include "components/FIListBox.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingCanvas.h"
 #include "support/TempFolder.h"
@@ -10,7 +9,7 @@
 
 namespace {
 
-class ShListbxTest : public testing::Test {
+class CustomShellListBoxTest : public testing::Test {
 protected:
     // Draws item 0 holding `entry` and gives what was drawn.
     RecordingCanvas draw(const std::string& entry, OwnerDrawState state = {}) {
@@ -29,7 +28,7 @@ protected:
     TFIListBox listBox;
 };
 
-TEST_F(ShListbxTest, TheTextDrawnForEachKindOfEntry) {
+TEST_F(CustomShellListBoxTest, TheTextDrawnForEachKindOfEntry) {
     struct Case {
         bool fullPath, extension;
         std::string entry, text;
@@ -55,7 +54,7 @@ TEST_F(ShListbxTest, TheTextDrawnForEachKindOfEntry) {
     }
 }
 
-TEST_F(ShListbxTest, TextAndIconPositions) {
+TEST_F(CustomShellListBoxTest, TextAndIconPositions) {
     const RecordingCanvas withIcon = draw("/music/a.mp3");
     EXPECT_EQ(withIcon.fills.at(0).first, itemRect);
     ASSERT_EQ(withIcon.icons.size(), 1u);
@@ -72,7 +71,7 @@ TEST_F(ShListbxTest, TextAndIconPositions) {
     EXPECT_EQ(noIcon.texts.at(0).at, QPoint(14, 36));
 }
 
-TEST_F(ShListbxTest, IconsFromTheDiskOrFromTheNameAlone) {
+TEST_F(CustomShellListBoxTest, IconsFromTheDiskOrFromTheNameAlone) {
     TempFolder temp;
     const std::string song = temp.write("song.mp3");
     // On disk: what names nothing gets no icon.
@@ -85,7 +84,7 @@ TEST_F(ShListbxTest, IconsFromTheDiskOrFromTheNameAlone) {
     EXPECT_FALSE(draw("no extension at all").icons.at(0).null);
 }
 
-TEST_F(ShListbxTest, ADisabledListDrawsEveryTextInTheInactiveCaptionColour) {
+TEST_F(CustomShellListBoxTest, ADisabledListDrawsEveryTextInTheInactiveCaptionColour) {
     listBox.setEnabled(false);
     const QColor inactiveCaption(191, 205, 219);
     EXPECT_EQ(draw("/a.mp3").texts.at(0).color, inactiveCaption);
@@ -102,7 +101,7 @@ public:
     int paints = 0;
 };
 
-TEST_F(ShListbxTest, WritersRedrawOnlyWhenTheValueChanges) {
+TEST_F(CustomShellListBoxTest, WritersRedrawOnlyWhenTheValueChanges) {
     listBox.items().append("/a.mp3");
     listBox.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&listBox));
@@ -128,7 +127,7 @@ TEST_F(ShListbxTest, WritersRedrawOnlyWhenTheValueChanges) {
     }
 }
 
-TEST_F(ShListbxTest, SelectAllSelectsOnlyInMultipleSelection) {
+TEST_F(CustomShellListBoxTest, SelectAllSelectsOnlyInMultipleSelection) {
     for (const char* entry : {"/a", "/b", "/c"})
         listBox.items().append(entry);
     listBox.SelectAll();
