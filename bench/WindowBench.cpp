@@ -62,6 +62,8 @@ void timeDrop(TForm1& form, const std::string& folder, bool sorted, const char* 
     const double cpuStart = cpuMilliseconds();
     const auto start = Clock::now();
     form.WMDropFiles({folder});
+    while (form.isTakingIn())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double handler = millisecondsSince(start);
     const double cpu = cpuMilliseconds() - cpuStart;
     const auto settleStart = Clock::now();

@@ -31,7 +31,7 @@ public:
         using Kind = StringList::Change::Kind;
         switch (change.kind) {
         case Kind::Insert:
-            beginInsertRows({}, change.index, change.index);
+            beginInsertRows({}, change.index, change.index + change.count - 1);
             break;
         case Kind::Remove:
             beginRemoveRows({}, change.index, change.index);

@@ -38,6 +38,7 @@ StringList::StringList(StringList&& other) noexcept
     , entries_(std::move(other.entries_))
     , pendingFrom_(std::exchange(other.pendingFrom_, 0))
     , blocks_(std::move(other.blocks_))
+    , writing_(std::move(other.writing_))
     , free_(std::exchange(other.free_, nullptr))
     , room_(std::exchange(other.room_, 0))
     , storedBytes_(std::exchange(other.storedBytes_, 0))
@@ -58,6 +59,7 @@ StringList& StringList::operator=(StringList&& other) noexcept {
     pendingFrom_ = std::exchange(other.pendingFrom_, 0);
     blocks_ = std::move(other.blocks_);
     other.blocks_.clear();
+    writing_ = std::move(other.writing_);
     free_ = std::exchange(other.free_, nullptr);
     room_ = std::exchange(other.room_, 0);
     storedBytes_ = std::exchange(other.storedBytes_, 0);
@@ -87,6 +89,7 @@ StringList::Entry StringList::stored(std::string_view text) {
         std::shared_ptr<char[]> block = storageBlock(size);
         free_ = block.get();
         room_ = size;
+        writing_ = block;
         blocks_.push_back(std::move(block));
     }
     if (!text.empty())
@@ -108,6 +111,7 @@ void StringList::keepBlocksOf(const StringList& other) {
 
 void StringList::dropBytes() {
     blocks_.clear();
+    writing_.reset();
     free_ = nullptr;
     room_ = 0;
     storedBytes_ = 0;
@@ -252,16 +256,48 @@ void StringList::append(const StringList& other) {
         return;
     }
     other.mergePending();
+    if (other.entries_.empty())
+        return;
     keepBlocksOf(other);
-    if (updateDepth_ > 0 || !observer_) {
-        // No one to tell of each: the entries go in at once, to be merged later if sorted.
+    const auto appendAll = [&] {
         entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+    };
+    if (updateDepth_ > 0 || !observer_) {
+        // No one to tell: the entries go in at once, to be merged later if sorted.
+        appendAll();
         if (!sorted_)
             pendingFrom_ = entries_.size();
         return;
     }
-    for (const Entry& entry : other.entries_)
-        appendEntry(entry);
+    if (sorted_) {
+        change({Change::Kind::Reset}, [&] {
+            appendAll();
+            mergePending();
+        });
+        return;
+    }
+    mergePending();
+    change({Change::Kind::Insert, static_cast<int>(entries_.size()), 0,
+            static_cast<int>(other.entries_.size())},
+           appendAll);
+}
+
+StringList StringList::takeEntries() {
+    mergePending();
+    StringList taken(codePage_);
+    taken.sorted_ = sorted_;
+    taken.duplicatesIgnored_ = duplicatesIgnored_;
+    change({Change::Kind::Reset}, [&] {
+        taken.entries_ = std::exchange(entries_, {});
+        taken.pendingFrom_ = taken.entries_.size();
+        taken.blocks_ = blocks_;
+        for (const Entry& entry : taken.entries_)
+            taken.storedBytes_ += entry.text.size();
+        blocks_.clear();
+        if (writing_)
+            blocks_.push_back(writing_);
+    });
+    return taken;
 }
 
 void StringList::appendEntry(Entry entry) {
