@@ -198,5 +198,15 @@ Replace it?</translation>
         <translation>The copy was stopped: %1
 </translation>
     </message>
+    <message>
+        <source>取り込みを中止しました。見つかった項目は加えてあります: %1</source>
+        <translation>The drop was stopped. The entries it had found were added: %1</translation>
+    </message>
+    <message>
+        <source>
+待っていたドロップは取り込んでいません: %1</source>
+        <translation>
+Drops that were waiting were not taken in: %1</translation>
+    </message>
 </context>
 </TS>
