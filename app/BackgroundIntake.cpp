@@ -1,5 +1,8 @@
 #include "app/BackgroundIntake.h"
 
+#include "gui/TextWidths.h"
+
+#include <algorithm>
 #include <chrono>
 #include <system_error>
 
@@ -22,11 +25,14 @@ constexpr int filesBetweenLooks = 64;
 class BackgroundIntake::Work {
 public:
     Work(QObject* receiver, const ListEditor& editor, std::vector<std::string> paths,
-         const std::string& mask, bool sorted, Found onFound, Finished onFinished)
+         const std::string& mask, const StringList& list, const QFont& font, Found onFound,
+         Finished onFinished)
         : receiver_(receiver)
         , editor_(found_, editor)
         , paths_(std::move(paths))
-        , sorted_(sorted)
+        , held_(list)
+        , count_(list.count())
+        , font_(font)
         , onFound_(std::move(onFound))
         , onFinished_(std::move(onFinished)) {
         editor_.SetMask(mask);
@@ -36,6 +42,13 @@ public:
     }
 
     void run(std::stop_token stop) {
+        // Measured here, so that a long list costs the window no pass over its names.
+        TextWidths widths(font_);
+        widths_ = &widths;
+        measure(held_);
+        if (held_.isSorted())
+            outcome_.placed = std::move(held_);
+        held_ = StringList();
         IntakeSteps steps;
         steps.stop = stop;
         steps.progress = [this] {
@@ -59,7 +72,10 @@ public:
         outcome_.listPath = editor_.FListPath;
         outcome_.stopped = stop.stop_requested();
         QMetaObject::invokeMethod(
-            receiver_, [onFinished = onFinished_, outcome = outcome_] { onFinished(outcome); },
+            receiver_,
+            [onFinished = onFinished_, outcome = std::move(outcome_)]() mutable {
+                onFinished(outcome);
+            },
             Qt::QueuedConnection);
     }
 
@@ -69,18 +85,41 @@ private:
         StringList entries = found_.items().takeEntries();
         if (entries.isEmpty())
             return;
-        // Sorted here, the entries cost the window's list one merge.
-        entries.setSorted(sorted_);
+        measure(entries);
+        if (outcome_.placed) {
+            // Placed by one merge now, while the walk goes on, rather than all at the end.
+            entries.setSorted(true);
+            outcome_.placed->append(entries);
+            entries = StringList();
+            count_ = outcome_.placed->count();
+        } else {
+            count_ += entries.count();
+        }
         QMetaObject::invokeMethod(
-            receiver_, [onFound = onFound_, entries = std::move(entries)] { onFound(entries); },
+            receiver_,
+            [onFound = onFound_, entries = std::move(entries), count = count_] {
+                onFound(entries, count);
+            },
             Qt::QueuedConnection);
+    }
+
+    void measure(const StringList& entries) {
+        const PathSyntax syntax = systemPathSyntax();
+        for (const std::string_view entry : entries.texts())
+            outcome_.widestName =
+                std::max(outcome_.widestName, widths_->width(syntax.namePart(entry)));
     }
 
     QObject* receiver_;
     PlainEntryList found_;
     ListEditor editor_;
     std::vector<std::string> paths_;
-    bool sorted_;
+    // The list as the intake started, until its names are measured (and kept in sorted mode
+    // as the one to place the entries in).
+    StringList held_;
+    int count_; // the list's, with what was handed on
+    QFont font_;
+    TextWidths* widths_ = nullptr;
     Found onFound_;
     Finished onFinished_;
     Outcome outcome_;
@@ -90,9 +129,10 @@ private:
 
 BackgroundIntake::BackgroundIntake(QObject* receiver, const ListEditor& editor,
                                    std::vector<std::string> paths, const std::string& mask,
-                                   bool sorted, Found onFound, Finished onFinished) {
+                                   const StringList& list, const QFont& font, Found onFound,
+                                   Finished onFinished) {
     // Kept here too: a thread that cannot start leaves the work to this one.
-    const auto work = std::make_shared<Work>(receiver, editor, std::move(paths), mask, sorted,
+    const auto work = std::make_shared<Work>(receiver, editor, std::move(paths), mask, list, font,
                                              std::move(onFound), std::move(onFinished));
     try {
         thread_ = std::jthread([work, stop = stop_.get_token()] { work->run(stop); });

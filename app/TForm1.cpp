@@ -5,7 +5,6 @@
 #include "gui/Fonts.h"
 #include "gui/MessageBox.h"
 #include "gui/TextConversion.h"
-#include "gui/TextWidths.h"
 #include "list/Transfer.h"
 #include "platform/FailureText.h"
 #include "platform/FileSystem.h"
@@ -233,8 +232,12 @@ void TForm1::showSortMode() {
 }
 
 void TForm1::showCount() {
+    showCount(ui->FIListBox1->items().count());
+}
+
+void TForm1::showCount(int count) {
     QLabel& label = *ui->Label1;
-    label.setText(displayText(editor_->CountText()));
+    label.setText(displayText(ListEditor::countText(count)));
     // A count too long for the label's designed place takes the width of its panel, centred
     // as before, and then a smaller font: it is never cut.
     QRect place = countPlace_;
@@ -429,11 +432,9 @@ void TForm1::startIntake() {
     if (!drop.paths.empty())
         lastPath = drop.paths.back();
     intake_ = std::make_unique<BackgroundIntake>(
-        this, *editor_, std::move(drop.paths), drop.mask, ui->FIListBox1->isSorted(),
-        [this](const StringList& entries) { takeFound(entries); },
-        [this, lastPath](const BackgroundIntake::Outcome& outcome) {
-            finishIntake(outcome, lastPath);
-        });
+        this, *editor_, std::move(drop.paths), drop.mask, ui->FIListBox1->items(), font(),
+        [this](const StringList& entries, int count) { takeFound(entries, count); },
+        [this, lastPath](BackgroundIntake::Outcome& outcome) { finishIntake(outcome, lastPath); });
 }
 
 void TForm1::showTakingIn(bool takingIn) {
@@ -447,17 +448,19 @@ void TForm1::showTakingIn(bool takingIn) {
         unsetCursor();
 }
 
-void TForm1::takeFound(const StringList& entries) {
+void TForm1::takeFound(const StringList& entries, int count) {
     ui->FIListBox1->items().append(entries);
-    showCount();
+    showCount(count);
 }
 
 // What came in stays, failure or not; then the reports, and the next drop.
-void TForm1::finishIntake(const BackgroundIntake::Outcome& outcome,
+void TForm1::finishIntake(BackgroundIntake::Outcome& outcome,
                           const std::optional<std::string>& lastPath) {
     intake_.reset();
+    if (outcome.placed)
+        ui->FIListBox1->items().assign(std::move(*outcome.placed));
     editor_->FListPath = outcome.listPath;
-    refreshAfterDrop();
+    refreshAfterDrop(outcome.widestName);
     if (lastPath && !outcome.failure)
         SaveDialog1.InitialDir = folderAboveFolderOf(*lastPath);
     const std::size_t dropsLeft = outcome.stopped ? std::exchange(waitingDrops_, {}).size() : 0;
@@ -485,18 +488,10 @@ void TForm1::reportStop(int kept, std::size_t dropsLeft) {
     MessageBoxes::show(this, report);
 }
 
-int TForm1::horizontalExtent() const {
+void TForm1::refreshAfterDrop(int widestName) {
     const TFIListBox& listBox = *ui->FIListBox1;
-    const PathSyntax syntax = systemPathSyntax();
-    TextWidths widths(font());
-    int widest = 0;
-    for (const std::string_view entry : listBox.items().texts())
-        widest = std::max(widest, widths.width(syntax.namePart(entry)));
-    return widest + (listBox.ShowExtention() ? 10 : -13) + (listBox.ShowIcon() ? 18 : 0);
-}
-
-void TForm1::refreshAfterDrop() {
-    ui->FIListBox1->setHorizontalExtent(horizontalExtent());
+    ui->FIListBox1->setHorizontalExtent(widestName + (listBox.ShowExtention() ? 10 : -13) +
+                                        (listBox.ShowIcon() ? 18 : 0));
     showCount();
 }
 

@@ -73,6 +73,7 @@ private:
     // The sort button tells whether the list is kept sorted.
     void showSortMode();
     void showCount();
+    void showCount(int count);
     bool confirmOverwrite();
     // While a transfer runs, nothing changes the list: its commands and drops wait.
     void showTransferring(bool transferring);
@@ -88,15 +89,14 @@ private:
     // While a drop is taken in, the list changes only by what it finds: the commands wait,
     // and Escape stops it.
     void showTakingIn(bool takingIn);
-    void takeFound(const StringList& entries);
-    void finishIntake(const BackgroundIntake::Outcome& outcome,
+    void takeFound(const StringList& entries, int count);
+    void finishIntake(BackgroundIntake::Outcome& outcome,
                       const std::optional<std::string>& lastPath);
     // Tells that Escape stopped the intake, keeping `kept` entries, and the drops that
     // waited behind it were not taken in.
     void reportStop(int kept, std::size_t dropsLeft);
-    // The scroll extent and count label, which follow the list.
-    void refreshAfterDrop();
-    int horizontalExtent() const;
+    // The scroll extent, for the widest name of the list, and the count label.
+    void refreshAfterDrop(int widestName);
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<ListEditor> editor_;

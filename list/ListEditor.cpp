@@ -149,7 +149,11 @@ int ListEditor::FilterHits(std::string_view path) {
 }
 
 std::string ListEditor::CountText() const {
-    return userText("リスト %1", {std::to_string(entries_.items().count())});
+    return countText(entries_.items().count());
+}
+
+std::string ListEditor::countText(int count) {
+    return userText("リスト %1", {std::to_string(count)});
 }
 
 void ListEditor::AddDropped(const std::vector<std::string>& items, const IntakeSteps& steps) {

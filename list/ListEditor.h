@@ -76,8 +76,9 @@ public:
     // name through, else 0.
     int FilterHits(std::string_view path);
 
-    // The count label's text.
+    // The count label's text, for the list or for `count` entries.
     std::string CountText() const;
+    static std::string countText(int count);
 
     // Takes in dropped paths (full paths) in order: folders are walked, list files (see
     // listFormatOf) read and the entries of their lines appended (see listEntry), other paths

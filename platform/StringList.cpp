@@ -263,10 +263,13 @@ void StringList::append(const StringList& other) {
         entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
     };
     if (updateDepth_ > 0 || !observer_) {
-        // No one to tell: the entries go in at once, to be merged later if sorted.
+        // No one to tell: the entries go in at once, to be merged later if sorted, or now
+        // when they are sorted already: their one merge costs no more now than later.
         appendAll();
         if (!sorted_)
             pendingFrom_ = entries_.size();
+        else if (other.sorted_)
+            mergePending();
         return;
     }
     if (sorted_) {
@@ -370,6 +373,20 @@ void StringList::assign(const std::vector<std::string>& lines) {
         for (const std::string& line : lines)
             entries_.push_back(stored(line));
         pendingFrom_ = sorted_ ? 0 : entries_.size();
+        mergePending();
+    });
+}
+
+void StringList::assign(StringList&& other) {
+    if (&other == this)
+        return;
+    other.mergePending();
+    change({Change::Kind::Reset}, [&] {
+        entries_ = std::exchange(other.entries_, {});
+        // This list's own bytes stay only as far as the new texts use them.
+        blocks_ = std::exchange(other.blocks_, {});
+        storedBytes_ = other.storedBytes_;
+        pendingFrom_ = sorted_ && !other.sorted_ ? 0 : entries_.size();
         mergePending();
     });
 }

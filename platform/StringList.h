@@ -113,8 +113,11 @@ public:
     void append(std::string_view text);
     // Appends every text of `other` in order (each to its sorted place in sorted mode),
     // sharing their bytes instead of copying them. Told as one insert, or in sorted mode as
-    // a reset: the texts are placed by one merge.
+    // a reset: the texts are placed by one merge, at once when `other` is sorted too.
     void append(const StringList& other);
+    // Replaces the whole content by `other`'s texts, sharing their bytes; in sorted mode a
+    // sorted `other` is taken as placed. Told as a reset.
+    void assign(StringList&& other);
     // Moves every entry into a list of their own that shares their bytes, told as a reset.
     // This list goes on writing into its last block, so that a list handed on in parts
     // leaves no block partly empty.

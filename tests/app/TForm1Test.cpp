@@ -834,6 +834,29 @@ TEST_F(TForm1CommandTest, SortedModePlacesADropAfterADelete) {
     EXPECT_EQ(entries(), (std::vector<std::string>{b, c, e}));
 }
 
+// A drop into a sorted list lands as if each entry had been appended to it in turn: in its
+// place, after the texts equal to it that the list held, and in the order found among those
+// that came with it.
+TEST_F(TForm1CommandTest, ASortedListPlacesADropAsEveryAppendWould) {
+    const std::vector<std::string> held = {temp / "B.mp3", temp / "sub/c.mp3", temp / "b.mp3"};
+    click(ui().Button5);
+    fill(held);
+    const std::vector<std::string> found = {temp.write("sub/a.mp3"), temp.write("sub/B.MP3"),
+                                            temp.write("sub/c.mp3"), temp.write("sub/d e.mp3"),
+                                            temp / "b.mp3",          temp / "B.mp3",
+                                            temp / "sub/c.mp3"};
+    const std::string list = temp.write("list.m3u", "b.mp3\r\nB.mp3\r\nsub/c.mp3\r\n");
+    ASSERT_TRUE(drop({temp / "sub", list}));
+    StringList expected;
+    expected.setSorted(true);
+    for (const auto& entries : {held, found}) {
+        for (const std::string& entry : entries)
+            expected.append(entry);
+    }
+    EXPECT_EQ(entries(), expected.lines());
+    EXPECT_EQ(ui().Label1->text(), "リスト 10");
+}
+
 // The name proposed has the default extension, so that the dialog does not take it for the
 // dropped folder beside it.
 TEST_F(TForm1CommandTest, SavingADroppedFolderProposesItsParentAndName) {

@@ -143,6 +143,25 @@ TEST(StringListTest, AListHandedOnInPartsLandsAsAWhole) {
     }
 }
 
+// A list that took another's place keeps its observer, who hears of one reset; a sorted list
+// takes a sorted one as placed and sorts one that is not.
+TEST(StringListTest, AssigningAListTakesItsPlace) {
+    for (const bool sorted : {false, true}) {
+        StringList list = listOf({"x", "y"}, sorted);
+        RecordingObserver observer;
+        list.setObserver(&observer);
+        list.assign(listOf({"c", "a", "b"}));
+        EXPECT_EQ(list.lines(), sorted ? Lines({"a", "b", "c"}) : Lines({"c", "a", "b"}));
+        StringList placed = listOf({"a", "B", "c"}, true);
+        list.assign(std::move(placed));
+        EXPECT_EQ(list.lines(), (Lines{"a", "B", "c"}));
+        EXPECT_TRUE(placed.isEmpty());
+        list.append("0");
+        EXPECT_EQ(list.lines(), sorted ? Lines({"0", "a", "B", "c"}) : Lines({"a", "B", "c", "0"}));
+        EXPECT_EQ(observer.log, sorted ? "<X0 >X0 <X0 >X0 <I0 >I0 " : "<X0 >X0 <X0 >X0 <I3 >I3 ");
+    }
+}
+
 TEST(StringListTest, SortedModeCanIgnoreTextsEqualToOneHeld) {
     // Appended all at once, then one by one into a list that a control shows.
     const Lines texts = {"b.mp3", "A.mp3", "a.MP3", "ａ.mp3", "B.mp3", "a.mp3", "A.mp3"};
