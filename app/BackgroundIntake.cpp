@@ -35,6 +35,9 @@ public:
         , font_(font)
         , onFound_(std::move(onFound))
         , onFinished_(std::move(onFinished)) {
+        // Sorted like the list, what is found comes in the list's order: each batch costs
+        // little to sort, and less to place.
+        found_.items().setSorted(list.isSorted());
         editor_.SetMask(mask);
         editor_.setListFaultReport([this](const std::string& list, const ListFault& fault) {
             outcome_.listFaults.emplace_back(list, fault);
@@ -88,7 +91,6 @@ private:
         measure(entries);
         if (outcome_.placed) {
             // Placed by one merge now, while the walk goes on, rather than all at the end.
-            entries.setSorted(true);
             outcome_.placed->append(entries);
             entries = StringList();
             count_ = outcome_.placed->count();

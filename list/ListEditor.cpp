@@ -168,9 +168,17 @@ void ListEditor::AddDropped(const std::vector<std::string>& items, const IntakeS
         if (folderAt.back())
             folders.push_back(syntax_.withTrailingDelimiter(path));
     }
+    FolderWalkOptions options = walkOptions_;
+    // A sorted list has each folder walked in its own order: what it takes in then comes
+    // nearly in place, which costs little to place.
+    const StringList& list = entries_.items();
+    if (list.isSorted() && !options.order)
+        options.order = [codePage = list.codePage()](std::string_view a, std::string_view b) {
+            return sortedOrder(a, b, codePage) < 0;
+        };
     std::optional<FolderWalk> walk;
     if (!folders.empty())
-        walk.emplace(folders, syntax_, walkOptions_);
+        walk.emplace(folders, syntax_, std::move(options));
     for (std::size_t i = 0; i < items.size() && !steps.stop.stop_requested(); ++i) {
         addDroppedPath(items[i], folderAt[i], walk ? &*walk : nullptr, steps);
         if (steps.progress)

@@ -123,7 +123,7 @@ private:
         folder.state = Folder::State::Reading;
         lock.unlock();
         try {
-            folder.listing = listFolder(folder.path, &folder.osError);
+            folder.listing = listFolder(folder.path, &folder.osError, options_.order);
             if (folder.listing)
                 folder.inside = isInsideWalk(folder, folder.listing->id);
             if (folder.listing && !folder.inside)
@@ -164,12 +164,14 @@ private:
     }
 
     void addSubfolders(Folder& folder) {
-        const auto& entries = folder.listing->entries;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!entries[i].isFolder)
+        const FolderListing& listing = *folder.listing;
+        for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+            if (!listing.entries[i].isFolder)
                 continue;
             auto subfolder = std::make_unique<Folder>();
-            subfolder->path = folder.path + entries[i].name + syntax_.separator();
+            subfolder->path = folder.path;
+            subfolder->path += listing.name(listing.entries[i]);
+            subfolder->path += syntax_.separator();
             subfolder->parent = &folder;
             subfolder->place = folder.place;
             subfolder->place.push_back(static_cast<std::uint32_t>(i));
@@ -199,7 +201,8 @@ private:
         if (!folder.inside) {
             std::string path;
             auto subfolder = folder.subfolders.begin();
-            for (const FolderEntry& entry : folder.listing->entries) {
+            const FolderListing& listing = *folder.listing;
+            for (const FolderListing::Entry& entry : listing.entries) {
                 if (steps.stop.stop_requested())
                     break;
                 if (entry.isFolder) {
@@ -207,12 +210,12 @@ private:
                     continue;
                 }
                 path = folder.path;
-                path += entry.name;
+                path += listing.name(entry);
                 steps.file(path);
             }
         }
         const std::size_t walked = folder.listing->entries.size();
-        folder.listing->entries = std::vector<FolderEntry>();
+        folder.listing->clearEntries();
         bool roomAgain = false;
         {
             std::lock_guard lock(mutex_);

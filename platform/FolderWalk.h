@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FolderListing.h"
 #include "platform/PathSyntax.h"
 
 #include <cstddef>
@@ -27,6 +28,8 @@ struct FolderWalkOptions {
     int readers = 4;
     // How many entries may be read ahead and not yet walked, which bounds the memory.
     std::size_t readAhead = std::size_t{1} << 16;
+    // The order of each folder's entries in the walk, when not listFolder's own.
+    FolderOrder order;
     // Told on each reader's thread as it starts, when given.
     std::function<void()> readerStarted;
 };
@@ -35,12 +38,12 @@ struct FolderWalkOptions {
 // in their order, for the price of one walk: a single set of readers, started once, reads
 // every folder ahead of the walk, a later tree's while an earlier one is walked.
 //
-// Each tree is walked depth first, each folder's entries in listFolder's order, telling the
-// steps of every file and of every folder that cannot be listed in that order, on the
-// calling thread. A folder that the walk is already inside (through a link) is passed over.
-// Whatever a step throws ends that tree's walk and reaches the caller. As many readers as
-// can be started are: under a limit on threads or memory the walk reads what no reader
-// does itself, down to every folder.
+// Each tree is walked depth first, each folder's entries in listFolder's order (or the one
+// given), telling the steps of every file and of every folder that cannot be listed in that
+// order, on the calling thread. A folder that the walk is already inside (through a link) is passed
+// over. Whatever a step throws ends that tree's walk and reaches the caller. As many readers as can
+// be started are: under a limit on threads or memory the walk reads what no reader does itself,
+// down to every folder.
 class FolderWalk {
 public:
     explicit FolderWalk(const std::vector<std::string>& folders,

@@ -154,6 +154,7 @@ public:
 
     // The sorted order: negative, zero (byte-equal) or positive.
     int compare(std::string_view a, std::string_view b) const;
+    const CodePage& codePage() const { return codePage_; }
 
 private:
     struct Collated;
@@ -187,6 +188,9 @@ private:
     int updateDepth_ = 0;
     Observer* observer_ = nullptr;
 };
+
+// The sorted order of a StringList in `codePage`: negative, zero (byte-equal) or positive.
+int sortedOrder(std::string_view a, std::string_view b, const CodePage& codePage);
 
 // Holds a list's update open for a scope, so that an exception still closes it.
 class StringListUpdate {

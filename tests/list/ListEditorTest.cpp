@@ -352,7 +352,10 @@ TEST_F(ListEditorTest, TheFoldersOfADropShareOneWalk) {
     const std::string single = temp.write("single.wav");
     const std::string listFile = temp.write("list.m3u", "3.mp3\r\n");
     std::atomic<int> started = 0;
-    editor.setFolderWalkOptions({2, 1 << 16, [&] { ++started; }});
+    FolderWalkOptions options;
+    options.readers = 2;
+    options.readerStarted = [&] { ++started; };
+    editor.setFolderWalkOptions(options);
     drop({temp / "a", single, temp / "b", listFile, temp / "c", temp / "a"});
     EXPECT_EQ(entries(), (Lines{a, single, b, temp / "3.mp3", c, a}));
     EXPECT_EQ(started, 2);

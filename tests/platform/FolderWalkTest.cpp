@@ -21,9 +21,10 @@ namespace {
 using Steps = std::vector<std::string>;
 
 // The walk done plainly, one folder after another: what the read-ahead must give.
-void walkPlainly(const std::string& folder, Steps& steps, std::vector<FolderId>& above) {
+void walkPlainly(const std::string& folder, Steps& steps, std::vector<FolderId>& above,
+                 const FolderOrder& order = {}) {
     int osError = 0;
-    const auto listing = listFolder(folder, &osError);
+    const auto listing = listFolder(folder, &osError, order);
     if (!listing) {
         steps.push_back("unreadable " + folder + " " + std::to_string(osError));
         return;
@@ -31,11 +32,12 @@ void walkPlainly(const std::string& folder, Steps& steps, std::vector<FolderId>&
     if (std::find(above.begin(), above.end(), listing->id) != above.end())
         return;
     above.push_back(listing->id);
-    for (const FolderEntry& entry : listing->entries) {
+    for (const FolderListing::Entry& entry : listing->entries) {
+        const std::string path = folder + std::string(listing->name(entry));
         if (entry.isFolder)
-            walkPlainly(folder + entry.name + systemPathSyntax().separator(), steps, above);
+            walkPlainly(path + systemPathSyntax().separator(), steps, above, order);
         else
-            steps.push_back(folder + entry.name);
+            steps.push_back(path);
     }
     above.pop_back();
 }
@@ -57,8 +59,11 @@ Steps walked(const std::string& folder, FolderWalkOptions options) {
 }
 
 // From no readers to many, and from no room ahead to plenty.
-const FolderWalkOptions readAheads[] = {
-    {0, 1 << 16, {}}, {1, 1, {}}, {4, 8, {}}, {4, 1 << 16, {}}, {16, 1 << 16, {}}};
+const FolderWalkOptions readAheads[] = {{0, 1 << 16, {}, {}},
+                                        {1, 1, {}, {}},
+                                        {4, 8, {}, {}},
+                                        {4, 1 << 16, {}, {}},
+                                        {16, 1 << 16, {}, {}}};
 
 #ifdef _WIN32
 constexpr long lockedAtLeast = 0;
@@ -141,9 +146,9 @@ TEST(FolderWalkTest, SeveralTreesAreOneWalkInTheirOrder) {
     const std::string tree = makeTree(temp);
     std::vector<std::string> trees;
     const auto top = listFolder(tree);
-    for (const FolderEntry& entry : top->entries) {
+    for (const FolderListing::Entry& entry : top->entries) {
         if (entry.isFolder)
-            trees.push_back(tree + entry.name + systemPathSyntax().separator());
+            trees.push_back(tree + std::string(top->name(entry)) + systemPathSyntax().separator());
     }
     trees.push_back(trees.front());
     trees.push_back(temp / "missing" + systemPathSyntax().separator());
@@ -175,6 +180,20 @@ TEST(FolderWalkTest, SeveralTreesAreOneWalkInTheirOrder) {
     ::chmod(temp.path().c_str(), 0755);
     EXPECT_TRUE(runAsUnprivilegedUser(check));
 #endif
+}
+
+// A sorted list has each folder walked in an order of its own.
+TEST(FolderWalkTest, EachFolderIsWalkedInTheOrderGiven) {
+    TempFolder temp;
+    const std::string tree = makeTree(temp);
+    FolderWalkOptions options;
+    options.order = [](std::string_view a, std::string_view b) { return a > b; };
+    Steps expected;
+    std::vector<FolderId> above;
+    walkPlainly(tree, expected, above, options.order);
+    const Steps steps = walked(tree, options);
+    EXPECT_EQ(steps, expected);
+    EXPECT_NE(steps, walked(tree, {}));
 }
 
 TEST(FolderWalkTest, AStopEndsTheWalkOfEveryTree) {
