@@ -6,7 +6,6 @@
 #include "gui/Fonts.h"
 #include "gui/MessageBox.h"
 #include "gui/TextConversion.h"
-#include "gui/TextWidths.h"
 #include "list/Measures.h"
 #include "list/Transfer.h"
 #include "platform/FailureText.h"
@@ -177,6 +176,12 @@ void TForm1::setUpControls() {
         if (transfer_)
             transfer_->requestStop();
     });
+    stopIntake_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stopIntake_->setEnabled(false);
+    connect(stopIntake_, &QShortcut::activated, this, [this] {
+        if (intake_)
+            intake_->requestStop();
+    });
     SaveDialog1.DefaultExt = "m3u";
     SaveDialog1.Filter =
         systemText(tr("mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|"
@@ -223,10 +228,13 @@ void TForm1::connectCommands() {
     for (const auto& [button, command] : commands)
         connect(button, &QAbstractButton::clicked, this,
                 [this, command = command] { handle(command); });
-    // The Delete key in the list does what the delete button does.
+    // The Delete key in the list does what the delete button does, and waits when it waits.
     auto* deleteKey =
         new QShortcut(QKeySequence::Delete, ui->FIListBox1, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] { handle(&TForm1::Button3Click); });
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        if (ui->BitBtn4->isEnabled())
+            handle(&TForm1::Button3Click);
+    });
 }
 
 void TForm1::handle(void (TForm1::*command)()) {
@@ -235,10 +243,6 @@ void TForm1::handle(void (TForm1::*command)()) {
 
 void TForm1::FormCreate() {
     editor_ = std::make_unique<ListEditor>(*ui->FIListBox1);
-    editor_->setBusyIndicator(&waitCursor_);
-    editor_->setListFaultReport([this](const std::string& list, const ListFault& fault) {
-        listFaults_.emplace_back(list, fault);
-    });
 }
 
 void TForm1::FormShow() {
@@ -264,8 +268,12 @@ void TForm1::showSortMode() {
 }
 
 void TForm1::showCount() {
+    showCount(ui->FIListBox1->items().count());
+}
+
+void TForm1::showCount(int count) {
     QLabel& label = *ui->Label1;
-    label.setText(displayText(editor_->CountText()));
+    label.setText(displayText(ListEditor::countText(count)));
     // A count too long for the label's designed place takes the width of its panel, centred
     // as before, and then a smaller font: it is never cut.
     QRect place = countPlace_;
@@ -368,20 +376,19 @@ void TForm1::reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut)
     MessageBoxes::show(this, report);
 }
 
-void TForm1::reportListFaults() {
-    if (listFaults_.empty())
+void TForm1::reportListFaults(const std::vector<std::pair<std::string, ListFault>>& faults) {
+    if (faults.empty())
         return;
     constexpr std::size_t named = 20;
     QString text = tr("次のリストファイルは一部を読めませんでした。読めた項目は加えました。\n");
     const PathSyntax syntax = systemPathSyntax();
-    for (std::size_t i = 0; i < std::min(listFaults_.size(), named); ++i) {
-        const auto& [list, fault] = listFaults_[i];
+    for (std::size_t i = 0; i < std::min(faults.size(), named); ++i) {
+        const auto& [list, fault] = faults[i];
         text += QStringLiteral("\n") + displayText(std::string(syntax.namePart(list))) +
                 QStringLiteral(": ") + displayText(listFaultText(fault));
     }
-    if (listFaults_.size() > named)
+    if (faults.size() > named)
         text += QStringLiteral("\n...");
-    listFaults_.clear();
     MessageRequest report;
     report.title = Application::title();
     report.text = text;
@@ -513,33 +520,87 @@ void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
     const auto hint = editor_->RefreshFilter(index, systemText(typed));
     if (hint)
         ui->masklist->setToolTip(displayText(*hint));
-
-    try {
-        editor_->AddDropped(paths);
-    } catch (...) {
-        // What came in before the failure is shown and counted before it is reported.
-        refreshAfterDrop();
-        reportListFaults();
-        throw;
-    }
-    refreshAfterDrop();
-    reportListFaults();
-    if (!paths.empty())
-        SaveDialog1.InitialDir = folderAboveFolderOf(paths.back());
+    // One drop at a time: the filter is the one chosen when it came.
+    waitingDrops_.push_back({paths, editor_->FMask});
+    if (!intake_)
+        startIntake();
 }
 
-int TForm1::horizontalExtent() const {
+std::vector<QWidget*> TForm1::listCommands() const {
+    // The save too: its dialog changes the current folder, where bare names are found.
+    return {ui->Button5, ui->BitBtn2, ui->BitBtn3, ui->BitBtn4,
+            ui->BitBtn5, ui->BitBtn6, ui->BitBtn7};
+}
+
+void TForm1::startIntake() {
+    WaitingDrop drop = std::move(waitingDrops_.front());
+    waitingDrops_.pop_front();
+    showTakingIn(true);
+    countBeforeIntake_ = ui->FIListBox1->items().count();
+    std::optional<std::string> lastPath;
+    if (!drop.paths.empty())
+        lastPath = drop.paths.back();
+    intake_ = std::make_unique<BackgroundIntake>(
+        this, *editor_, std::move(drop.paths), drop.mask, ui->FIListBox1->items(), font(),
+        [this](const StringList& entries, int count) { takeFound(entries, count); },
+        [this, lastPath](BackgroundIntake::Outcome& outcome) { finishIntake(outcome, lastPath); });
+}
+
+void TForm1::showTakingIn(bool takingIn) {
+    for (QWidget* command : listCommands())
+        command->setEnabled(!takingIn);
+    stopIntake_->setEnabled(takingIn);
+    // Busy, not waiting: the window still answers.
+    if (takingIn)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+}
+
+void TForm1::takeFound(const StringList& entries, int count) {
+    ui->FIListBox1->items().append(entries);
+    showCount(count);
+}
+
+// What came in stays, failure or not; then the reports, and the next drop.
+void TForm1::finishIntake(BackgroundIntake::Outcome& outcome,
+                          const std::optional<std::string>& lastPath) {
+    intake_.reset();
+    if (outcome.placed)
+        ui->FIListBox1->items().assign(std::move(*outcome.placed));
+    editor_->FListPath = outcome.listPath;
+    refreshAfterDrop(outcome.widestName);
+    if (lastPath && !outcome.failure)
+        SaveDialog1.InitialDir = folderAboveFolderOf(*lastPath);
+    const std::size_t dropsLeft = outcome.stopped ? std::exchange(waitingDrops_, {}).size() : 0;
+    if (waitingDrops_.empty())
+        showTakingIn(false);
+    Application::runHandler([&] {
+        reportListFaults(outcome.listFaults);
+        if (outcome.stopped)
+            reportStop(ui->FIListBox1->items().count() - countBeforeIntake_, dropsLeft);
+    });
+    if (outcome.failure)
+        Application::runHandler([&] { std::rethrow_exception(outcome.failure); });
+    if (!waitingDrops_.empty())
+        startIntake();
+}
+
+void TForm1::reportStop(int kept, std::size_t dropsLeft) {
+    MessageRequest report;
+    report.title = Application::title();
+    report.text = tr("取り込みを中止しました。見つかった項目は加えてあります: %1").arg(kept);
+    if (dropsLeft > 0)
+        report.text += tr("\n待っていたドロップは取り込んでいません: %1").arg(dropsLeft);
+    report.icon = QMessageBox::Information;
+    report.buttons = {QStringLiteral("OK")};
+    MessageBoxes::show(this, report);
+}
+
+void TForm1::refreshAfterDrop(int widestName) {
     const TFIListBox& listBox = *ui->FIListBox1;
-    const PathSyntax syntax = systemPathSyntax();
-    TextWidths widths(font());
-    int widest = 0;
-    for (const std::string_view entry : listBox.items().texts())
-        widest = std::max(widest, widths.width(syntax.namePart(entry)));
-    return widest + (listBox.ShowExtention() ? 10 : -13) + (listBox.ShowIcon() ? 18 : 0);
-}
-
-void TForm1::refreshAfterDrop() {
-    ui->FIListBox1->setHorizontalExtent(horizontalExtent());
+    ui->FIListBox1->setHorizontalExtent(widestName + (listBox.ShowExtention() ? 10 : -13) +
+                                        (listBox.ShowIcon() ? 18 : 0));
     showCount();
 }
 
@@ -550,6 +611,11 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // What a drop under way has found is no longer wanted, nor are the drops behind it.
+    if (intake_) {
+        waitingDrops_.clear();
+        intake_->requestStop();
+    }
     if (transfer_) {
         // The copy stops first; the window closes once the transfer has reported.
         closeAfterTransfer_ = true;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/BackgroundIntake.h"
 #include "app/BackgroundTransfer.h"
 #include "components/FolderDialog.h"
 #include "gui/SaveDialog.h"
-#include "gui/WaitCursor.h"
 #include "list/ListEditor.h"
 
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,9 @@ public:
     void Button4Click();
     // "転送" (BitBtn7): copies the listed files into a folder chosen in the folder dialog.
     void Button8Click();
-    // Takes in the dropped paths, in order, and brings the window up to date.
+    // Fixes the filter, then takes in the dropped paths, in order, on a thread of their own:
+    // the list and its count follow as entries come, and the window is brought up to date at
+    // the end. A drop that comes meanwhile waits for the one before it.
     void WMDropFiles(const std::vector<std::string>& paths);
 
     Ui::TForm1& controls() { return *ui; }
@@ -60,6 +64,7 @@ public:
     // Copies each file of a transfer: copyIntoFolder, unless a test stands in for it.
     void setFileCopy(FileCopy copy) { fileCopy_ = std::move(copy); }
     bool isTransferring() const { return transfer_ != nullptr; }
+    bool isTakingIn() const { return intake_ != nullptr; }
     SaveDialog SaveDialog1;
     TFolderDialog* FolderDialog1;
 
@@ -80,6 +85,7 @@ private:
     // The sort button tells whether the list is kept sorted.
     void showSortMode();
     void showCount();
+    void showCount(int count);
     bool confirmOverwrite();
     // While a transfer runs, nothing changes the list: its commands and drops wait.
     void showTransferring(bool transferring);
@@ -90,19 +96,38 @@ private:
     ListEncoding saveEncoding() const;
     // Names the entries that a save left out of the file, in one message.
     void reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut);
-    // Tells what the drop's list files could not give, in one message, and forgets it.
-    void reportListFaults();
-    // The scroll extent and count label, which follow the list.
-    void refreshAfterDrop();
-    int horizontalExtent() const;
+    // Tells what a drop's list files could not give, in one message.
+    void reportListFaults(const std::vector<std::pair<std::string, ListFault>>& faults);
+    // The commands that change the list, save it or copy its files.
+    std::vector<QWidget*> listCommands() const;
+    // Takes in the drop that waits first.
+    void startIntake();
+    // While a drop is taken in, the list changes only by what it finds: the commands wait,
+    // and Escape stops it.
+    void showTakingIn(bool takingIn);
+    void takeFound(const StringList& entries, int count);
+    void finishIntake(BackgroundIntake::Outcome& outcome,
+                      const std::optional<std::string>& lastPath);
+    // Tells that Escape stopped the intake, keeping `kept` entries, and the drops that
+    // waited behind it were not taken in.
+    void reportStop(int kept, std::size_t dropsLeft);
+    // The scroll extent, for the widest name of the list, and the count label.
+    void refreshAfterDrop(int widestName);
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<ListEditor> editor_;
-    WaitCursor waitCursor_;
     FileCopy fileCopy_ = copyIntoFolder;
     std::unique_ptr<BackgroundTransfer> transfer_;
-    // What the list files of the drop under way could not give, with their paths.
-    std::vector<std::pair<std::string, ListFault>> listFaults_;
+    // Drops not yet taken in, each with the filter that it was dropped under.
+    struct WaitingDrop {
+        std::vector<std::string> paths;
+        std::string mask;
+    };
+    std::deque<WaitingDrop> waitingDrops_;
+    std::unique_ptr<BackgroundIntake> intake_;
+    // The count when the intake under way started.
+    int countBeforeIntake_ = 0;
+    QShortcut* stopIntake_ = nullptr;
     QShortcut* stopTransfer_ = nullptr;
     bool closeAfterTransfer_ = false;
     // Where the count label was designed to be.

@@ -20,7 +20,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build-bench")
 CLI = os.path.join(BUILD, "kandrel-cli")
 WINDOW_BENCH = os.path.join(BUILD, "bench", "window-bench")
-TARGETS = ("kandrel-cli", "window-bench")
+REPAINT_PROBE = os.path.join(BUILD, "bench", "repaint-probe")
+TARGETS = ("kandrel-cli", "window-bench", "repaint-probe")
 
 # Release code is what users run; the tests are not needed here.
 CONFIGURATION = {"CMAKE_BUILD_TYPE:STRING": "Release", "KANDREL_BENCH:BOOL": "ON",
@@ -264,6 +265,38 @@ def walk_tree(base, files=200_000, folders=4_000, depth=6, seed=20240601):
     recipe = f"walk tree 3: seed={seed} files={files} folders={folders} depth={depth}"
     files, sound = generated(path, recipe, make)
     return Tree(path, files, sound)
+
+
+ALBUM_TRACKS = 200
+
+
+def album_tree(base, albums=1_000, tracks=ALBUM_TRACKS, seed=20240603):
+    """A music library of `albums` album folders of `tracks` files each under one parent, as a
+    user selects all albums in a file manager and drops them: most tracks sound files, some
+    pictures and cue sheets beside them. Gives the parent and its album folders in name
+    order."""
+
+    def make(library):
+        rng = random.Random(seed)
+        for album in range(albums):
+            name = f"{rng.choice(WORDS).title()} {album:04d} - {_random_name(rng)}"
+            if rng.random() < 0.12:
+                name += " " + rng.choice(JAPANESE)
+            folder = os.path.join(library, name)
+            os.mkdir(folder)
+            for track in range(tracks):
+                extension = (_mixed_case(rng.choice(SOUND), rng) if rng.random() < 0.9
+                             else rng.choice(OTHER))
+                title = f"{track + 1:03d} {_random_name(rng)}{extension}"
+                os.close(os.open(os.path.join(folder, title),
+                                 os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o644))
+        return [albums * tracks]
+
+    path = os.path.join(base, f"albums-{albums}x{tracks}")
+    generated(path, f"album tree 1: seed={seed} albums={albums} tracks={tracks}", make)
+    folders = sorted((os.path.join(path, name) for name in os.listdir(path)),
+                     key=lambda folder: folder.encode())
+    return path, folders
 
 
 def copy_files(base, files=2_000, size=1 << 20, seed=20240602):

@@ -21,6 +21,15 @@ public:
         return parent.isValid() ? 0 : listBox_.items_.count();
     }
 
+    // The view asks for every row's index at each layout: without the checks through
+    // rowCount and columnCount that the base class makes, a million rows cost it less.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override {
+        if (row < 0 || column != 0 || parent.isValid() || row >= listBox_.items_.count())
+            return {};
+        return createIndex(row, 0);
+    }
+
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
@@ -31,7 +40,7 @@ public:
         using Kind = StringList::Change::Kind;
         switch (change.kind) {
         case Kind::Insert:
-            beginInsertRows({}, change.index, change.index);
+            beginInsertRows({}, change.index, change.index + change.count - 1);
             break;
         case Kind::Remove:
             beginRemoveRows({}, change.index, change.index);

@@ -293,5 +293,15 @@ Files the list could not hold: %1</translation>
         <source>転送先への書き込みは終わっています。</source>
         <translation>Everything has been written out to the device.</translation>
     </message>
+    <message>
+        <source>取り込みを中止しました。見つかった項目は加えてあります: %1</source>
+        <translation>The drop was stopped. The entries it had found were added: %1</translation>
+    </message>
+    <message>
+        <source>
+待っていたドロップは取り込んでいません: %1</source>
+        <translation>
+Drops that were waiting were not taken in: %1</translation>
+    </message>
 </context>
 </TS>

@@ -82,6 +82,17 @@ ListEditor::ListEditor(EntryList& entries, PathSyntax syntax)
     , entries_(entries)
     , syntax_(syntax) {}
 
+ListEditor::ListEditor(EntryList& entries, const ListEditor& settings)
+    : FLoadList(settings.syntax_.codePage())
+    , FMaskList(settings.FMaskList)
+    , FListPath(settings.FListPath)
+    , FMask(settings.FMask)
+    , entries_(entries)
+    , syntax_(settings.syntax_)
+    , walkOptions_(settings.walkOptions_)
+    , unreadableFolderReport_(settings.unreadableFolderReport_)
+    , listFaultReport_(settings.listFaultReport_) {}
+
 std::optional<std::string> ListEditor::RefreshFilter(int index, std::string_view edit) {
     std::optional<std::string> hint;
     if (index == -1) {
@@ -134,46 +145,77 @@ int ListEditor::FilterHits(std::string_view path) {
 }
 
 std::string ListEditor::CountText() const {
-    return userText("リスト %1", {std::to_string(entries_.items().count())});
+    return countText(entries_.items().count());
 }
 
-void ListEditor::AddDropped(const std::vector<std::string>& items) {
-    StringList& entries = entries_.items();
-    StringListUpdate update(entries);
+std::string ListEditor::countText(int count) {
+    return userText("リスト %1", {std::to_string(count)});
+}
+
+void ListEditor::AddDropped(const std::vector<std::string>& items, const IntakeSteps& steps) {
+    StringListUpdate update(entries_.items());
+    // A folder is walked whatever its name, so "Disc.1" or "x.m3u" too. The folders of the
+    // drop share one walk, whose readers read a folder ahead while those before it are
+    // walked: a thousand album folders cost what their parent would.
+    std::vector<bool> folderAt;
+    std::vector<std::string> folders;
     for (const std::string& path : items) {
-        // A folder is walked whatever its name, so "Disc.1" or "x.m3u" too.
-        if (isFolder(path)) {
-            FListPath = path;
-            AddFolder(syntax_.withTrailingDelimiter(path));
-            continue;
-        }
-        const std::optional<ListFormat> format = listFormatOf(path, syntax_);
-        if (!format) {
-            entries.append(path);
-            continue;
-        }
-        std::string before = std::exchange(FListPath, path);
-        const ListReading reading = readListFile(path, *format, FLoadList, syntax_.codePage());
-        if (!reading.isList) {
-            FListPath = std::move(before);
-            entries.append(path);
-            continue;
-        }
-        for (const ListFault& fault : reading.faults) {
-            if (listFaultReport_)
-                listFaultReport_(path, fault);
-        }
-        // Players read a relative path against the list file's folder, whatever the
-        // current folder is. Most lines stay as they were written, and are taken over
-        // without a copy of their bytes.
-        const std::string listFolder(syntax_.pathPart(path));
-        const auto entryOf = reading.locations ? locationEntry : listEntry;
-        for (int i = 0; i < FLoadList.count(); ++i) {
-            if (std::optional<std::string> entry = entryOf(FLoadList[i], listFolder, syntax_))
-                FLoadList.replace(i, *entry);
-        }
-        entries.append(FLoadList);
+        folderAt.push_back(isFolder(path));
+        if (folderAt.back())
+            folders.push_back(syntax_.withTrailingDelimiter(path));
     }
+    FolderWalkOptions options = walkOptions_;
+    // A sorted list has each folder walked in its own order: what it takes in then comes
+    // nearly in place, which costs little to place.
+    const StringList& list = entries_.items();
+    if (list.isSorted() && !options.order)
+        options.order = [codePage = list.codePage()](std::string_view a, std::string_view b) {
+            return sortedOrder(a, b, codePage) < 0;
+        };
+    std::optional<FolderWalk> walk;
+    if (!folders.empty())
+        walk.emplace(folders, syntax_, std::move(options));
+    for (std::size_t i = 0; i < items.size() && !steps.stop.stop_requested(); ++i) {
+        addDroppedPath(items[i], folderAt[i], walk ? &*walk : nullptr, steps);
+        if (steps.progress)
+            steps.progress();
+    }
+}
+
+void ListEditor::addDroppedPath(const std::string& path, bool folder, FolderWalk* walk,
+                                const IntakeSteps& steps) {
+    if (folder) {
+        FListPath = path;
+        AddFolder(*walk, steps);
+        return;
+    }
+    const std::optional<ListFormat> format = listFormatOf(path, syntax_);
+    if (!format || !addListFile(path, *format))
+        entries_.items().append(path);
+}
+
+bool ListEditor::addListFile(const std::string& path, ListFormat format) {
+    std::string before = std::exchange(FListPath, path);
+    const ListReading reading = readListFile(path, format, FLoadList, syntax_.codePage());
+    if (!reading.isList) {
+        FListPath = std::move(before);
+        return false;
+    }
+    for (const ListFault& fault : reading.faults) {
+        if (listFaultReport_)
+            listFaultReport_(path, fault);
+    }
+    // Players read a relative path against the list file's folder, whatever the current
+    // folder is. Most lines stay as they were written, and are taken over without a copy of
+    // their bytes.
+    const std::string listFolder(syntax_.pathPart(path));
+    const auto entryOf = reading.locations ? locationEntry : listEntry;
+    for (int i = 0; i < FLoadList.count(); ++i) {
+        if (std::optional<std::string> entry = entryOf(FLoadList[i], listFolder, syntax_))
+            FLoadList.replace(i, *entry);
+    }
+    entries_.items().append(FLoadList);
+    return true;
 }
 
 bool ListEditor::ToggleSorted() {
@@ -256,17 +298,19 @@ ListEditor::leftOutEntries(const std::vector<LeftOutLine>& leftOut) const {
     return named;
 }
 
-void ListEditor::AddFolder(const std::string& dir) {
-    BusyScope busy(busyIndicator_);
+void ListEditor::AddFolder(FolderWalk& walk, const IntakeSteps& steps) {
     StringList& entries = entries_.items();
-    FolderWalkSteps steps;
-    steps.file = [&](std::string_view path) {
+    FolderWalkSteps walkSteps;
+    walkSteps.file = [&](std::string_view path) {
         if (FilterHits(path) > 0)
             entries.append(path);
+        if (steps.progress)
+            steps.progress();
     };
-    steps.unreadable = [&](const std::string& folder, int osError) {
+    walkSteps.unreadable = [&](const std::string& folder, int osError) {
         if (unreadableFolderReport_)
             unreadableFolderReport_(std::string(syntax_.directory(folder)), osError);
     };
-    walkFolder(dir, steps, syntax_);
+    walkSteps.stop = steps.stop;
+    walk.walkNext(walkSteps);
 }

@@ -2,13 +2,14 @@
 
 #include "list/ListFault.h"
 #include "list/ListFile.h"
-#include "platform/BusyIndicator.h"
 #include "platform/EntryList.h"
+#include "platform/FolderWalk.h"
 #include "platform/PathSyntax.h"
 #include "platform/StringList.h"
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,15 +34,25 @@ StringList namesOnly(const StringList& entries, const PathSyntax& syntax = syste
 std::string folderAboveFolderOf(std::string_view path,
                                 const PathSyntax& syntax = systemPathSyntax());
 
+// What drives an intake from outside: a stop, and a look now and then at the entries
+// appended so far (to hand them on as they come, say).
+struct IntakeSteps {
+    // Ends the intake after the entry being taken in; what was appended stays.
+    std::stop_token stop;
+    // Called after each dropped path and each file that a walk meets, on the intake's
+    // thread, when given.
+    std::function<void()> progress;
+};
+
 // The state of the one list that the program edits, and the commands that fill it: the
 // extension filter chosen at each drop and the intake of dropped files, folders and list
 // files. The window runs these on its file list box; the command line on a plain list.
 class ListEditor {
 public:
     explicit ListEditor(EntryList& entries, PathSyntax syntax = systemPathSyntax());
-
-    // Shown while a folder is walked.
-    void setBusyIndicator(BusyIndicator* indicator) { busyIndicator_ = indicator; }
+    // An editor over `entries` with the filter, list source path, reports and walk options
+    // of `settings`: a drop taken in on another thread goes into a list of its own.
+    ListEditor(EntryList& entries, const ListEditor& settings);
 
     // Told of each folder that a walk cannot read, with the OS's error (see osErrorText), in
     // the order of the walk and on the thread that runs the intake. The walk goes on without
@@ -70,20 +81,20 @@ public:
     // name through, else 0.
     int FilterHits(std::string_view path);
 
-    // The count label's text.
+    // The count label's text, for the list or for `count` entries.
     std::string CountText() const;
+    static std::string countText(int count);
 
     // Takes in dropped paths (full paths) in order: folders are walked, list files (see
     // listFormatOf) read and the entries of their lines appended (see listEntry), other paths
     // appended as they are; so is a .pls or .xspf file that is no such list. Stops at the
-    // first list file that cannot be read, with what was appended before it kept.
-    void AddDropped(const std::vector<std::string>& items);
+    // first list file that cannot be read, with what was appended before it kept, or when
+    // `steps` stop it. The folders of a drop are walked as one FolderWalk, read ahead on
+    // other threads.
+    void AddDropped(const std::vector<std::string>& items, const IntakeSteps& steps = {});
 
-    // Appends, depth first, every file below `dir` (which ends with a delimiter) that the
-    // filter lets through (see walkFolder: folders are read ahead on other threads). A
-    // folder that cannot be listed (it is reported), or that the walk is already inside,
-    // adds nothing.
-    void AddFolder(const std::string& dir);
+    // How the folders of a drop are walked: the readers and their room ahead.
+    void setFolderWalkOptions(FolderWalkOptions options) { walkOptions_ = std::move(options); }
 
     // The editing commands, on the selected entry or the whole list.
     // Turns sorted mode on, or off when it is on; nothing is selected afterwards. Gives the
@@ -136,12 +147,22 @@ public:
 
 private:
     void splitMask();
+    // Appends, depth first, every file below the walk's next folder that the filter lets
+    // through. A folder that cannot be listed (it is reported), or that the walk is already
+    // inside, adds nothing.
+    void AddFolder(FolderWalk& walk, const IntakeSteps& steps);
+    // `walk` is the drop's walk, needed only for a folder.
+    void addDroppedPath(const std::string& path, bool folder, FolderWalk* walk,
+                        const IntakeSteps& steps);
+    // Appends the entries of a list file; false, appending nothing, for a .pls or .xspf file
+    // that is no such list.
+    bool addListFile(const std::string& path, ListFormat format);
     bool moveSelected(int offset);
     std::vector<LeftOutEntry> leftOutEntries(const std::vector<LeftOutLine>& leftOut) const;
 
     EntryList& entries_;
     PathSyntax syntax_;
-    BusyIndicator* busyIndicator_ = nullptr;
+    FolderWalkOptions walkOptions_;
     UnreadableFolderReport unreadableFolderReport_;
     ListFaultReport listFaultReport_;
 };

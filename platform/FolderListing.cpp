@@ -18,6 +18,24 @@ char orderByte(std::string_view text, std::size_t pos, const CodePage& codePage,
 
 } // namespace
 
+void FolderListing::add(std::string_view name, bool isFolder) {
+    entries.push_back({static_cast<std::uint32_t>(names_.size()),
+                       static_cast<std::uint32_t>(name.size()), isFolder});
+    names_ += name;
+}
+
+void FolderListing::sort(const FolderOrder& order, const CodePage& codePage) {
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        return order ? order(name(a), name(b)) : folderOrderLess(name(a), name(b), codePage);
+    });
+}
+
+void FolderListing::clearEntries() {
+    entries = std::vector<Entry>();
+    // Assigning an empty string would keep the memory.
+    std::string().swap(names_);
+}
+
 bool folderOrderLess(std::string_view a, std::string_view b, const CodePage& codePage) {
     const std::size_t common = std::min(a.size(), b.size());
     if (codePage.id() == CodePage::Id::Utf8) {

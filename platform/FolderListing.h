@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,21 +16,50 @@ struct FolderId {
     bool operator==(const FolderId&) const = default;
 };
 
+// An order of names: whether `a` comes before `b`.
+using FolderOrder = std::function<bool(std::string_view a, std::string_view b)>;
+
+// A folder's entries, their names kept one after another in one block of memory: a folder of
+// a hundred thousand files costs a few allocations, not one for each name.
+class FolderListing {
+public:
+    struct Entry {
+        std::uint32_t offset = 0; // of the name among the names
+        std::uint32_t length = 0;
+        bool isFolder = false; // a link to a folder counts as a folder
+    };
+
+    FolderId id;
+    // Every entry but "." and "..", hidden ones included, ordered by name with ASCII
+    // letters compared case-insensitively and ties broken by the bytes, unless listFolder
+    // was given an order.
+    std::vector<Entry> entries;
+
+    std::string_view name(const Entry& entry) const {
+        return std::string_view(names_).substr(entry.offset, entry.length);
+    }
+
+    // For listFolder: adds an entry, then puts the entries in `order` (the name order above
+    // when none is given).
+    void add(std::string_view name, bool isFolder);
+    void sort(const FolderOrder& order, const CodePage& codePage);
+    // Forgets the entries and their names; the id stays.
+    void clearEntries();
+
+private:
+    std::string names_;
+};
+
+// An entry with a name of its own (see listMatching).
 struct FolderEntry {
     std::string name;
     bool isFolder = false; // a link to a folder counts as a folder
 };
 
-struct FolderListing {
-    FolderId id;
-    // Every entry but "." and "..", hidden ones included, ordered by name with ASCII
-    // letters compared case-insensitively and ties broken by the bytes.
-    std::vector<FolderEntry> entries;
-};
-
-// The folder's entries, or nothing when it cannot be listed (opened, or read to the end);
-// then `osError`, when given, says why (as CopyFailure's does).
-std::optional<FolderListing> listFolder(const std::string& path, int* osError = nullptr);
+// The folder's entries, in `order` when given, or nothing when it cannot be listed (opened,
+// or read to the end); then `osError`, when given, says why (as CopyFailure's does).
+std::optional<FolderListing> listFolder(const std::string& path, int* osError = nullptr,
+                                        const FolderOrder& order = {});
 
 // The order of a folder listing. Only bytes that start a character are letters: a CP932
 // second byte may look like one ("ア" is 83 41).

@@ -14,9 +14,10 @@ std::optional<std::vector<FolderEntry>> listMatching(const std::string& pathPatt
     if (!listing)
         return std::nullopt;
     std::vector<FolderEntry> matching;
-    for (FolderEntry& entry : listing->entries) {
-        if (matchesNamePattern(entry.name, pattern, syntax.codePage()))
-            matching.push_back(std::move(entry));
+    for (const FolderListing::Entry& entry : listing->entries) {
+        const std::string_view name = listing->name(entry);
+        if (matchesNamePattern(name, pattern, syntax.codePage()))
+            matching.push_back({std::string(name), entry.isFolder});
     }
     if (matching.empty())
         return std::nullopt;

@@ -1,9 +1,9 @@
 // The folder walk with read-ahead. Folders wait in a queue ordered as the walk will reach
-// them (depth first, by the place of each folder among its parent's entries), so the
-// readers always take the one that is needed soonest; the walk itself reads a folder that
-// no reader has taken yet rather than wait, so it never depends on the readers to go on.
-// A folder stays in memory until the walk ends (the queue may still point at it), its
-// entries only until the walk is through it.
+// them (depth first, by the place of each folder among its parent's entries, the trees by
+// their order), so the readers always take the one that is needed soonest; the walk itself
+// reads a folder that no reader has taken yet rather than wait, so it never depends on the
+// readers to go on. A folder stays in memory until the walk ends (the queue may still point
+// at it), its entries only until the walk is through it.
 #include "platform/FolderWalk.h"
 
 #include "platform/FolderListing.h"
@@ -29,8 +29,8 @@ struct Folder {
 
     std::string path; // with the final delimiter
     const Folder* parent = nullptr;
-    // The place in the walk: the indices of the folder and of each folder above it among
-    // their parents' entries, outermost first.
+    // The place in the walk: the index of its tree, then the indices of the folder and of
+    // each folder above it among their parents' entries, outermost first.
     std::vector<std::uint32_t> place;
     State state = State::Queued;
     std::optional<FolderListing> listing;
@@ -45,13 +45,22 @@ struct LaterInWalk {
     bool operator()(const Folder* a, const Folder* b) const { return a->place > b->place; }
 };
 
-class Walk {
+} // namespace
+
+class FolderWalk::Walk {
 public:
-    Walk(const std::string& folder, const PathSyntax& syntax, FolderWalkOptions options)
+    Walk(const std::vector<std::string>& folders, const PathSyntax& syntax,
+         FolderWalkOptions options)
         : syntax_(syntax)
-        , options_(options) {
-        root_.path = folder;
-        queue_.push(&root_);
+        , options_(std::move(options)) {
+        roots_.reserve(folders.size());
+        for (const std::string& folder : folders) {
+            auto root = std::make_unique<Folder>();
+            root->path = folder;
+            root->place = {static_cast<std::uint32_t>(roots_.size())};
+            queue_.push(root.get());
+            roots_.push_back(std::move(root));
+        }
         startReaders();
     }
 
@@ -69,7 +78,10 @@ public:
     Walk(const Walk&) = delete;
     Walk& operator=(const Walk&) = delete;
 
-    void run(const FolderWalkSteps& steps) { visit(root_, steps); }
+    void walkNext(const FolderWalkSteps& steps) {
+        if (next_ < roots_.size())
+            visit(*roots_[next_++], steps);
+    }
 
 private:
     // As many readers as can be started: a limit on threads or memory leaves fewer, or none,
@@ -88,6 +100,8 @@ private:
     }
 
     void readAhead() {
+        if (options_.readerStarted)
+            options_.readerStarted();
         std::unique_lock lock(mutex_);
         for (;;) {
             work_.wait(lock, [&] {
@@ -109,7 +123,7 @@ private:
         folder.state = Folder::State::Reading;
         lock.unlock();
         try {
-            folder.listing = listFolder(folder.path, &folder.osError);
+            folder.listing = listFolder(folder.path, &folder.osError, options_.order);
             if (folder.listing)
                 folder.inside = isInsideWalk(folder, folder.listing->id);
             if (folder.listing && !folder.inside)
@@ -150,12 +164,14 @@ private:
     }
 
     void addSubfolders(Folder& folder) {
-        const auto& entries = folder.listing->entries;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (!entries[i].isFolder)
+        const FolderListing& listing = *folder.listing;
+        for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+            if (!listing.entries[i].isFolder)
                 continue;
             auto subfolder = std::make_unique<Folder>();
-            subfolder->path = folder.path + entries[i].name + syntax_.separator();
+            subfolder->path = folder.path;
+            subfolder->path += listing.name(listing.entries[i]);
+            subfolder->path += syntax_.separator();
             subfolder->parent = &folder;
             subfolder->place = folder.place;
             subfolder->place.push_back(static_cast<std::uint32_t>(i));
@@ -172,6 +188,8 @@ private:
     }
 
     void visit(Folder& folder, const FolderWalkSteps& steps) {
+        if (steps.stop.stop_requested())
+            return;
         await(folder);
         if (folder.failure)
             std::rethrow_exception(folder.failure);
@@ -183,18 +201,21 @@ private:
         if (!folder.inside) {
             std::string path;
             auto subfolder = folder.subfolders.begin();
-            for (const FolderEntry& entry : folder.listing->entries) {
+            const FolderListing& listing = *folder.listing;
+            for (const FolderListing::Entry& entry : listing.entries) {
+                if (steps.stop.stop_requested())
+                    break;
                 if (entry.isFolder) {
                     visit(**subfolder++, steps);
                     continue;
                 }
                 path = folder.path;
-                path += entry.name;
+                path += listing.name(entry);
                 steps.file(path);
             }
         }
         const std::size_t walked = folder.listing->entries.size();
-        folder.listing->entries = std::vector<FolderEntry>();
+        folder.listing->clearEntries();
         bool roomAgain = false;
         {
             std::lock_guard lock(mutex_);
@@ -208,7 +229,8 @@ private:
 
     PathSyntax syntax_;
     FolderWalkOptions options_;
-    Folder root_;
+    std::vector<std::unique_ptr<Folder>> roots_;
+    std::size_t next_ = 0; // the tree that the walk comes to next
     std::mutex mutex_;
     std::condition_variable work_; // for the readers: a folder queued, room to read ahead
     std::condition_variable read_; // for the walk: a folder read
@@ -218,9 +240,17 @@ private:
     std::vector<std::thread> readers_;
 };
 
-} // namespace
+FolderWalk::FolderWalk(const std::vector<std::string>& folders, const PathSyntax& syntax,
+                       FolderWalkOptions options)
+    : walk_(std::make_unique<Walk>(folders, syntax, std::move(options))) {}
+
+FolderWalk::~FolderWalk() = default;
+
+void FolderWalk::walkNext(const FolderWalkSteps& steps) {
+    walk_->walkNext(steps);
+}
 
 void walkFolder(const std::string& folder, const FolderWalkSteps& steps, const PathSyntax& syntax,
                 FolderWalkOptions options) {
-    Walk(folder, syntax, options).run(steps);
+    FolderWalk({folder}, syntax, std::move(options)).walkNext(steps);
 }

@@ -16,6 +16,58 @@ namespace {
 constexpr std::size_t smallestBlock = 256;
 constexpr std::size_t largestBlock = largeBlockSize;
 
+// The sorted order without the tie broken by bytes.
+int collated(std::string_view a, std::string_view b, const CodePage& codePage) {
+    return codePage.id() == CodePage::Id::Utf8
+               ? collateIgnoringCaseUtf8(a, b)
+               : collateIgnoringCase(codePage.toUtf16(a), codePage.toUtf16(b));
+}
+
+// The first of [first, last) that `value` orders before (before(value, element)), or that
+// does not order before `value` (before(element, value) false), looked for in doubling steps
+// from `first`: cheap when it lies near.
+template <typename It, typename Before> It gallop(It first, It last, Before before) {
+    std::ptrdiff_t passed = 0, step = 1;
+    const std::ptrdiff_t size = last - first;
+    while (passed + step <= size && !before(first[passed + step - 1])) {
+        passed += step;
+        step *= 2;
+    }
+    return std::partition_point(first + passed, first + std::min(passed + step, size),
+                                [&](const auto& element) { return !before(element); });
+}
+
+// std::merge of two sorted runs, stable, that takes a stretch of one run in a few looks once
+// that run has given several in a row: a batch of entries merged into a large list, or runs
+// that barely overlap, cost far fewer comparisons than one a text.
+template <typename It, typename Out, typename Less>
+Out mergeRuns(It a, It aEnd, It b, It bEnd, Out out, Less less) {
+    constexpr int inARow = 7;
+    int aTaken = 0, bTaken = 0;
+    while (a != aEnd && b != bEnd) {
+        if (aTaken >= inARow) {
+            const It until = gallop(a, aEnd, [&](const auto& x) { return less(*b, x); });
+            out = std::copy(a, until, out);
+            a = until;
+            aTaken = 0;
+        } else if (bTaken >= inARow) {
+            const It until = gallop(b, bEnd, [&](const auto& x) { return !less(x, *a); });
+            out = std::copy(b, until, out);
+            b = until;
+            bTaken = 0;
+        } else if (less(*b, *a)) {
+            *out++ = *b++;
+            ++bTaken;
+            aTaken = 0;
+        } else {
+            *out++ = *a++;
+            ++aTaken;
+            bTaken = 0;
+        }
+    }
+    return std::copy(b, bEnd, std::copy(a, aEnd, out));
+}
+
 } // namespace
 
 StringList::StringList(const StringList& other)
@@ -38,6 +90,7 @@ StringList::StringList(StringList&& other) noexcept
     , entries_(std::move(other.entries_))
     , pendingFrom_(std::exchange(other.pendingFrom_, 0))
     , blocks_(std::move(other.blocks_))
+    , writing_(std::move(other.writing_))
     , free_(std::exchange(other.free_, nullptr))
     , room_(std::exchange(other.room_, 0))
     , storedBytes_(std::exchange(other.storedBytes_, 0))
@@ -58,6 +111,7 @@ StringList& StringList::operator=(StringList&& other) noexcept {
     pendingFrom_ = std::exchange(other.pendingFrom_, 0);
     blocks_ = std::move(other.blocks_);
     other.blocks_.clear();
+    writing_ = std::move(other.writing_);
     free_ = std::exchange(other.free_, nullptr);
     room_ = std::exchange(other.room_, 0);
     storedBytes_ = std::exchange(other.storedBytes_, 0);
@@ -68,15 +122,17 @@ StringList& StringList::operator=(StringList&& other) noexcept {
     return *this;
 }
 
-int StringList::compare(std::string_view a, std::string_view b) const {
-    const int order = collate(a, b);
+int sortedOrder(std::string_view a, std::string_view b, const CodePage& codePage) {
+    const int order = collated(a, b, codePage);
     return order != 0 ? order : a.compare(b);
 }
 
+int StringList::compare(std::string_view a, std::string_view b) const {
+    return sortedOrder(a, b, codePage_);
+}
+
 int StringList::collate(std::string_view a, std::string_view b) const {
-    return codePage_.id() == CodePage::Id::Utf8
-               ? collateIgnoringCaseUtf8(a, b)
-               : collateIgnoringCase(codePage_.toUtf16(a), codePage_.toUtf16(b));
+    return collated(a, b, codePage_);
 }
 
 StringList::Entry StringList::stored(std::string_view text) {
@@ -87,6 +143,7 @@ StringList::Entry StringList::stored(std::string_view text) {
         std::shared_ptr<char[]> block = storageBlock(size);
         free_ = block.get();
         room_ = size;
+        writing_ = block;
         blocks_.push_back(std::move(block));
     }
     if (!text.empty())
@@ -108,6 +165,7 @@ void StringList::keepBlocksOf(const StringList& other) {
 
 void StringList::dropBytes() {
     blocks_.clear();
+    writing_.reset();
     free_ = nullptr;
     room_ = 0;
     storedBytes_ = 0;
@@ -185,7 +243,16 @@ void StringList::mergePending() const {
                            std::is_sorted_until(start + static_cast<std::ptrdiff_t>(run),
                                                 entries_.end(), less) -
                            start));
-    if (runs.size() > 2) {
+    if (runs.size() == 3) {
+        // Two runs, such as the held entries and a batch sorted already: only where they
+        // overlap need they be merged. A batch that comes after the held entries, as a
+        // walk in the list's order gives them, costs a few comparisons and no copy.
+        const auto middle = start + static_cast<std::ptrdiff_t>(runs[1]);
+        const auto from = std::upper_bound(start, middle, *middle, less);
+        const auto until = std::partition_point(
+            middle, entries_.end(), [&](const Entry& entry) { return less(entry, middle[-1]); });
+        std::inplace_merge(from, middle, until, less);
+    } else if (runs.size() > 3) {
         std::vector<Entry> buffer(entries_.size());
         std::vector<Entry>* from = &entries_;
         std::vector<Entry>* to = &buffer;
@@ -196,8 +263,8 @@ void StringList::mergePending() const {
             std::vector<std::size_t> merged = {0};
             std::size_t i = 0;
             for (; i + 2 < runs.size(); i += 2) {
-                std::merge(at(from, runs[i]), at(from, runs[i + 1]), at(from, runs[i + 1]),
-                           at(from, runs[i + 2]), at(to, runs[i]), less);
+                mergeRuns(at(from, runs[i]), at(from, runs[i + 1]), at(from, runs[i + 1]),
+                          at(from, runs[i + 2]), at(to, runs[i]), less);
                 merged.push_back(runs[i + 2]);
             }
             if (i + 1 < runs.size()) {
@@ -252,16 +319,51 @@ void StringList::append(const StringList& other) {
         return;
     }
     other.mergePending();
+    if (other.entries_.empty())
+        return;
     keepBlocksOf(other);
-    if (updateDepth_ > 0 || !observer_) {
-        // No one to tell of each: the entries go in at once, to be merged later if sorted.
+    const auto appendAll = [&] {
         entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+    };
+    if (updateDepth_ > 0 || !observer_) {
+        // No one to tell: the entries go in at once, to be merged later if sorted, or now
+        // when they are sorted already: their one merge costs no more now than later.
+        appendAll();
         if (!sorted_)
             pendingFrom_ = entries_.size();
+        else if (other.sorted_)
+            mergePending();
         return;
     }
-    for (const Entry& entry : other.entries_)
-        appendEntry(entry);
+    if (sorted_) {
+        change({Change::Kind::Reset}, [&] {
+            appendAll();
+            mergePending();
+        });
+        return;
+    }
+    mergePending();
+    change({Change::Kind::Insert, static_cast<int>(entries_.size()), 0,
+            static_cast<int>(other.entries_.size())},
+           appendAll);
+}
+
+StringList StringList::takeEntries() {
+    mergePending();
+    StringList taken(codePage_);
+    taken.sorted_ = sorted_;
+    taken.duplicatesIgnored_ = duplicatesIgnored_;
+    change({Change::Kind::Reset}, [&] {
+        taken.entries_ = std::exchange(entries_, {});
+        taken.pendingFrom_ = taken.entries_.size();
+        taken.blocks_ = blocks_;
+        for (const Entry& entry : taken.entries_)
+            taken.storedBytes_ += entry.text.size();
+        blocks_.clear();
+        if (writing_)
+            blocks_.push_back(writing_);
+    });
+    return taken;
 }
 
 void StringList::appendEntry(Entry entry) {
@@ -334,6 +436,20 @@ void StringList::assign(const std::vector<std::string>& lines) {
         for (const std::string& line : lines)
             entries_.push_back(stored(line));
         pendingFrom_ = sorted_ ? 0 : entries_.size();
+        mergePending();
+    });
+}
+
+void StringList::assign(StringList&& other) {
+    if (&other == this)
+        return;
+    other.mergePending();
+    change({Change::Kind::Reset}, [&] {
+        entries_ = std::exchange(other.entries_, {});
+        // This list's own bytes stay only as far as the new texts use them.
+        blocks_ = std::exchange(other.blocks_, {});
+        storedBytes_ = other.storedBytes_;
+        pendingFrom_ = sorted_ && !other.sorted_ ? 0 : entries_.size();
         mergePending();
     });
 }

@@ -42,7 +42,8 @@ public:
         enum class Kind { Insert, Remove, Move, Replace, Reset };
         Kind kind;
         int index = 0;
-        int to = 0; // Move: the index the text ends up at
+        int to = 0;    // Move: the index the text ends up at
+        int count = 1; // Insert: the texts inserted from `index` on
     };
 
     // Told before and after each change, in the manner of a list control's model. Changes
@@ -111,8 +112,16 @@ public:
 
     void append(std::string_view text);
     // Appends every text of `other` in order (each to its sorted place in sorted mode),
-    // sharing their bytes instead of copying them.
+    // sharing their bytes instead of copying them. Told as one insert, or in sorted mode as
+    // a reset: the texts are placed by one merge, at once when `other` is sorted too.
     void append(const StringList& other);
+    // Replaces the whole content by `other`'s texts, sharing their bytes; in sorted mode a
+    // sorted `other` is taken as placed. Told as a reset.
+    void assign(StringList&& other);
+    // Moves every entry into a list of their own that shares their bytes, told as a reset.
+    // This list goes on writing into its last block, so that a list handed on in parts
+    // leaves no block partly empty.
+    StringList takeEntries();
     void insert(int index, std::string_view text);
     void replace(int index, std::string_view text);
     // Removes the text at `from`, then inserts it at `to`.
@@ -145,6 +154,7 @@ public:
 
     // The sorted order: negative, zero (byte-equal) or positive.
     int compare(std::string_view a, std::string_view b) const;
+    const CodePage& codePage() const { return codePage_; }
 
 private:
     struct Collated;
@@ -169,6 +179,7 @@ private:
     // The blocks that the entries view, and the free end of the one that this list writes
     // into next; no other list writes there, even when it shares the block.
     std::vector<std::shared_ptr<const void>> blocks_;
+    std::shared_ptr<const void> writing_; // the block that free_ points into
     char* free_ = nullptr;
     std::size_t room_ = 0;
     std::size_t storedBytes_ = 0;
@@ -177,6 +188,9 @@ private:
     int updateDepth_ = 0;
     Observer* observer_ = nullptr;
 };
+
+// The sorted order of a StringList in `codePage`: negative, zero (byte-equal) or positive.
+int sortedOrder(std::string_view a, std::string_view b, const CodePage& codePage);
 
 // Holds a list's update open for a scope, so that an exception still closes it.
 class StringListUpdate {

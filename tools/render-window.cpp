@@ -56,6 +56,8 @@ int main(int argc, char* argv[]) {
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.show();
     form.WMDropFiles(folders);
+    while (form.isTakingIn())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     form.grab().save(QString::fromLocal8Bit(argv[1]));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "platform/TextServices.h"
+#include "platform/icu/AsciiCollation.h"
 
 #include <cstring>
 
@@ -39,6 +40,12 @@ UCollator* caseBlindCollator() {
     return collator;
 }
 
+// Paths are mostly ASCII: most of their comparisons are decided without the collator's work.
+const AsciiCollation& asciiCollation() {
+    static const AsciiCollation shortcut(caseBlindCollator());
+    return shortcut;
+}
+
 int sign(UCollationResult result) {
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER;
 }
@@ -72,11 +79,15 @@ std::u16string lowerCaseInLocale(std::u16string_view text) {
 }
 
 int collateIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    if (const int order = asciiCollation().compare(a, b))
+        return order;
     return sign(ucol_strcoll(caseBlindCollator(), a.data(), static_cast<int32_t>(a.size()),
                              b.data(), static_cast<int32_t>(b.size())));
 }
 
 int collateIgnoringCaseUtf8(std::string_view a, std::string_view b) {
+    if (const int order = asciiCollation().compare(a, b))
+        return order;
     UErrorCode error = U_ZERO_ERROR;
     return sign(ucol_strcollUTF8(caseBlindCollator(), a.data(), static_cast<int32_t>(a.size()),
                                  b.data(), static_cast<int32_t>(b.size()), &error));

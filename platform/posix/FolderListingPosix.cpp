@@ -1,12 +1,12 @@
 // Folder listings through readdir, in the order every platform gives them.
 #include "platform/FolderListing.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
-std::optional<FolderListing> listFolder(const std::string& path, int* osError) {
+std::optional<FolderListing> listFolder(const std::string& path, int* osError,
+                                        const FolderOrder& order) {
     const auto failed = [osError] {
         if (osError)
             *osError = errno;
@@ -32,7 +32,7 @@ std::optional<FolderListing> listFolder(const std::string& path, int* osError) {
         bool folderEntry = entry->d_type == DT_DIR;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
             folderEntry = ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
-        listing.entries.push_back({std::string(name), folderEntry});
+        listing.add(name, folderEntry);
     }
     // A listing cut short by an error would put only some of the entries in order.
     if (errno != 0) {
@@ -42,10 +42,6 @@ std::optional<FolderListing> listFolder(const std::string& path, int* osError) {
         return failed();
     }
     ::closedir(folder);
-    const CodePage codePage = systemCodePage();
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [&](const FolderEntry& a, const FolderEntry& b) {
-                  return folderOrderLess(a.name, b.name, codePage);
-              });
+    listing.sort(order, systemCodePage());
     return listing;
 }

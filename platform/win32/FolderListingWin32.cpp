@@ -3,7 +3,6 @@
 #include "platform/PathSyntax.h"
 #include "platform/win32/Win32.h"
 
-#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -47,7 +46,8 @@ private:
 
 } // namespace
 
-std::optional<FolderListing> listFolder(const std::string& path, int* osError) {
+std::optional<FolderListing> listFolder(const std::string& path, int* osError,
+                                        const FolderOrder& order) {
     const PathSyntax syntax = systemPathSyntax();
     const std::wstring folder = widePath(syntax.withTrailingDelimiter(path));
     WIN32_FIND_DATAW data;
@@ -69,8 +69,7 @@ std::optional<FolderListing> listFolder(const std::string& path, int* osError) {
             const std::wstring_view name = data.cFileName;
             if (name == L"." || name == L"..")
                 continue;
-            listing.entries.push_back(
-                {entryName(data), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+            listing.add(entryName(data), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
         } while (::FindNextFileW(search.get(), &data));
         // A listing cut short by an error would put only some of the entries in order.
         if (::GetLastError() != ERROR_NO_MORE_FILES) {
@@ -79,10 +78,6 @@ std::optional<FolderListing> listFolder(const std::string& path, int* osError) {
             return std::nullopt;
         }
     }
-    const CodePage codePage = syntax.codePage();
-    std::sort(listing.entries.begin(), listing.entries.end(),
-              [&](const FolderEntry& a, const FolderEntry& b) {
-                  return folderOrderLess(a.name, b.name, codePage);
-              });
+    listing.sort(order, syntax.codePage());
     return listing;
 }

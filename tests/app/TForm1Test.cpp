@@ -16,7 +16,9 @@
 #include "ui_TForm1.h"
 
 #include <condition_variable>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <numeric>
 #include <sys/resource.h>
@@ -76,6 +78,76 @@ private:
     int& paints_;
 };
 
+// A folder whose walk holds the intake's thread, so that a test can look at the window
+// meanwhile: below it lies a folder deeper than a path can name, which the walk cannot
+// list (as a user's folder that the walk has no right to read), and the editor's report of
+// it waits until the test lets it go. Its files "a.mp3" and "b.mp3" come before the hold in
+// the walk, "z.mp3" after it.
+class HeldWalk {
+public:
+    HeldWalk(TForm1& form, const std::string& folder)
+        : folder_(folder) {
+        for (const char* name : {"/a.mp3", "/b.mp3", "/z.mp3"})
+            std::ofstream(folder + name).put('x');
+        // Made a level at a time from the one above, as no path can name the last.
+        const std::string name(200, 'd');
+        int above = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        for (std::size_t length = folder.size(); length < 4096 + name.size();
+             length += name.size() + 1) {
+            ::mkdirat(above, name.c_str(), 0755);
+            const int next = ::openat(above, name.c_str(), O_RDONLY | O_DIRECTORY);
+            ::close(above);
+            above = next;
+            ++depth_;
+        }
+        ::close(above);
+        form.editor().setUnreadableFolderReport([this](const std::string&, int) {
+            std::unique_lock lock(mutex_);
+            held_ = true;
+            changed_.wait(lock, [this] { return released_; });
+        });
+    }
+    ~HeldWalk() {
+        release();
+        // Emptied a level at a time from the deepest, as it was made.
+        const std::string name(200, 'd');
+        for (; depth_ > 0; --depth_) {
+            int parent = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+            for (int level = 1; level < depth_; ++level) {
+                const int next = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY);
+                ::close(parent);
+                parent = next;
+            }
+            ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+            ::close(parent);
+        }
+    }
+    HeldWalk(const HeldWalk&) = delete;
+    HeldWalk& operator=(const HeldWalk&) = delete;
+
+    bool isHeld() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+    const std::string& path() const { return folder_; }
+    std::string operator/(const std::string& name) const { return folder_ + "/" + name; }
+
+private:
+    std::string folder_;
+    int depth_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
 class TForm1Test : public testing::Test {
 protected:
     void SetUp() override {
@@ -92,12 +164,21 @@ protected:
     std::vector<std::string> entries() { return ui().FIListBox1->items().lines(); }
 
     // Drops `paths` on the window as Qt brings a drag from the desktop: it enters, moves
-    // (with the answer to the entry) and drops; the drop is taken in once the events that
-    // it posted are handled. The source offers `actions`; Shift proposes a move. Gives the
-    // action that the window answered each step with, or nothing when it refused the drag.
+    // (with the answer to the entry) and drops; the intake starts once the events that it
+    // posted are handled, and the drop is in once the intake has ended. The source offers
+    // `actions`; Shift proposes a move. Gives the action that the window answered each step
+    // with, or nothing when it refused the drag.
     std::optional<std::vector<Qt::DropAction>> drop(const std::vector<std::string>& paths,
                                                     Qt::DropActions actions = Qt::CopyAction,
                                                     Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        auto answers = startDrop(paths, actions, keys);
+        EXPECT_TRUE(intakeEnds());
+        return answers;
+    }
+    // The same up to the start of the intake, which goes on meanwhile.
+    std::optional<std::vector<Qt::DropAction>>
+    startDrop(const std::vector<std::string>& paths, Qt::DropActions actions = Qt::CopyAction,
+              Qt::KeyboardModifiers keys = Qt::NoModifier) {
         std::string uriList;
         for (const std::string& path : paths)
             uriList += percentEncoded(path) + "\r\n";
@@ -122,6 +203,9 @@ protected:
         dropAnswered = true;
         QCoreApplication::sendPostedEvents(form, QEvent::MetaCall);
         return answers;
+    }
+    bool intakeEnds() {
+        return QTest::qWaitFor([this] { return !form || !form->isTakingIn(); }, 20'000);
     }
 
     bool dropAnswered = false;
@@ -388,6 +472,7 @@ TEST_F(TForm1Test, TheHorizontalExtentFitsTheWidestName) {
         listBox.SetShowExtention(c.extension);
         listBox.SetShowIcon(c.icon);
         form->WMDropFiles({});
+        ASSERT_TRUE(intakeEnds());
         EXPECT_EQ(listBox.horizontalExtent(), std::max(c.extent, 0));
     }
 }
@@ -477,11 +562,111 @@ TEST_F(TForm1Test, ADropUnderLimitsTakesInWhatItCanAndTheWindowLivesOn) {
     EXPECT_EQ(entries(), (std::vector<std::string>{files[0], files[2]}));
 }
 
+// The walk runs on a thread of its own: the window answers, its commands wait, and a drop
+// that comes meanwhile is taken in after it, whole and in order.
+TEST_F(TForm1Test, TheWindowAnswersWhileADropIsTakenIn) {
+    const std::string before = temp.write("before.wav");
+    ASSERT_TRUE(drop({before}));
+    ui().FIListBox1->setItemIndex(0);
+    HeldWalk held(*form, temp.makeFolder("held"));
+    ASSERT_TRUE(startDrop({temp / "held"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.isHeld(); }));
+
+    EXPECT_TRUE(form->isTakingIn());
+    EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
+    form->move(300, 250);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->pos() == QPoint(300, 250); }));
+    QWidget* const quit = ui().BitBtn8;
+    int paints = 0;
+    auto* counter = new PaintCounter(quit, paints);
+    quit->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; })) << "the window repaints";
+    delete counter;
+    for (QAbstractButton* command : {ui().Button5, ui().BitBtn2, ui().BitBtn3, ui().BitBtn4,
+                                     ui().BitBtn5, ui().BitBtn6, ui().BitBtn7})
+        EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_TRUE(quit->isEnabled());
+    ui().FIListBox1->setFocus();
+    QTest::keyClick(ui().FIListBox1, Qt::Key_Delete);
+    EXPECT_EQ(entries(), std::vector<std::string>{before}) << "the Delete key waits too";
+
+    const std::string list = temp.write("next.m3u", "1.mp3\r\n2.mp3\r\n");
+    const std::string next = temp.write("next/3.mp3");
+    ASSERT_TRUE(startDrop({list, temp / "next"}));
+    held.release();
+    ASSERT_TRUE(intakeEnds());
+    EXPECT_EQ(entries(),
+              (std::vector<std::string>{before, held / "a.mp3", held / "b.mp3", held / "z.mp3",
+                                        temp / "1.mp3", temp / "2.mp3", next}));
+    EXPECT_EQ(ui().Label1->text(), "リスト 7");
+    EXPECT_EQ(form->editor().FListPath, temp / "next");
+    for (QAbstractButton* command : {ui().Button5, ui().BitBtn4, ui().BitBtn6, ui().BitBtn7})
+        EXPECT_TRUE(command->isEnabled()) << command->objectName().toStdString();
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Escape stops the intake after the entry being taken in, keeps what it found and says so;
+// the drops that waited behind it are not taken in.
+TEST_F(TForm1Test, EscapeStopsTheIntakeKeepingWhatWasFound) {
+    std::vector<MessageRequest> shown;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        shown.push_back(request);
+        return 0;
+    });
+    HeldWalk held(*form, temp.makeFolder("held"));
+    ASSERT_TRUE(startDrop({temp / "held"}));
+    ASSERT_TRUE(startDrop({temp.write("waiting.mp3")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.isHeld(); }));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_Escape);
+    held.release();
+    ASSERT_TRUE(intakeEnds());
+
+    EXPECT_EQ(entries(), (std::vector<std::string>{held / "a.mp3", held / "b.mp3"}));
+    EXPECT_EQ(ui().Label1->text(), "リスト 2");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Kandrel");
+    EXPECT_EQ(shown[0].icon, QMessageBox::Information);
+    EXPECT_EQ(shown[0].text, "取り込みを中止しました。見つかった項目は加えてあります: 2\n"
+                             "待っていたドロップは取り込んでいません: 1");
+    EXPECT_TRUE(ui().BitBtn5->isEnabled());
+    ASSERT_TRUE(drop({temp / "waiting.mp3"}));
+    EXPECT_EQ(entries().size(), 3u);
+    EXPECT_EQ(shown.size(), 1u) << "a drop taken in whole tells nothing";
+}
+
+// A failure on the intake's thread is reported after the intake, as a failure on the
+// window's was, with what came in before it in the list.
+TEST_F(TForm1Test, AFailureWhileADropIsTakenInIsReportedAfterIt) {
+    std::vector<MessageRequest> shown;
+    QString labelWhenShown;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        shown.push_back(request);
+        labelWhenShown = ui().Label1->text();
+        return 0;
+    });
+    HeldWalk held(*form, temp.makeFolder("held"));
+    held.release();
+    form->editor().setUnreadableFolderReport([](const std::string&, int) {
+        throw std::bad_alloc(); // as the walk meets it when memory runs out
+    });
+    ASSERT_TRUE(drop({temp / "held", temp.write("never.mp3")}));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "メモリが不足しています.");
+    EXPECT_EQ(labelWhenShown, "リスト 2");
+    EXPECT_EQ(entries(), (std::vector<std::string>{held / "a.mp3", held / "b.mp3"}));
+    EXPECT_GT(ui().FIListBox1->horizontalExtent(), 0);
+    EXPECT_FALSE(form->isTakingIn());
+    EXPECT_TRUE(ui().BitBtn5->isEnabled());
+}
+
 // render-window and the window benchmark keep their window after it closes.
 TEST_F(TForm1Test, AWindowKeptAfterClosingStillTakesADrop) {
     form->setAttribute(Qt::WA_DeleteOnClose, false);
     form->close();
     form->WMDropFiles({temp.write("a.mp3"), temp.write("b.mp3")});
+    ASSERT_TRUE(intakeEnds());
     EXPECT_EQ(entries(), (std::vector<std::string>{temp / "a.mp3", temp / "b.mp3"}));
     EXPECT_EQ(ui().Label1->text(), "リスト 2");
 }
@@ -605,6 +790,29 @@ TEST_F(TForm1CommandTest, SortedModePlacesADropAfterADelete) {
     EXPECT_EQ(entries(), (std::vector<std::string>{b, c, e}));
 }
 
+// A drop into a sorted list lands as if each entry had been appended to it in turn: in its
+// place, after the texts equal to it that the list held, and in the order found among those
+// that came with it.
+TEST_F(TForm1CommandTest, ASortedListPlacesADropAsEveryAppendWould) {
+    const std::vector<std::string> held = {temp / "B.mp3", temp / "sub/c.mp3", temp / "b.mp3"};
+    click(ui().Button5);
+    fill(held);
+    const std::vector<std::string> found = {temp.write("sub/a.mp3"), temp.write("sub/B.MP3"),
+                                            temp.write("sub/c.mp3"), temp.write("sub/d e.mp3"),
+                                            temp / "b.mp3",          temp / "B.mp3",
+                                            temp / "sub/c.mp3"};
+    const std::string list = temp.write("list.m3u", "b.mp3\r\nB.mp3\r\nsub/c.mp3\r\n");
+    ASSERT_TRUE(drop({temp / "sub", list}));
+    StringList expected;
+    expected.setSorted(true);
+    for (const auto& entries : {held, found}) {
+        for (const std::string& entry : entries)
+            expected.append(entry);
+    }
+    EXPECT_EQ(entries(), expected.lines());
+    EXPECT_EQ(ui().Label1->text(), "リスト 10");
+}
+
 // The name proposed has the default extension, so that the dialog does not take it for the
 // dropped folder beside it.
 TEST_F(TForm1CommandTest, SavingADroppedFolderProposesItsParentAndName) {
@@ -652,6 +860,7 @@ TEST_F(TForm1CommandTest, EnterOnTheProposalSavesWithTheRealDialog) {
         EXPECT_TRUE(closedByEnter);
         EXPECT_EQ(readBytes(album + ".m3u"), saved);
         form->WMDropFiles({b});
+        ASSERT_TRUE(intakeEnds());
     }
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
     EXPECT_EQ(questions.size(), 1u);
@@ -1254,12 +1463,16 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
             return request.escapeButton;
         });
         const std::string gone = temp / "gone.m3u";
-        form.WMDropFiles({temp.makeFolder("empty")});
+        const auto takeIn = [&](const std::vector<std::string>& paths) {
+            form.WMDropFiles(paths);
+            return QTest::qWaitFor([&] { return !form.isTakingIn(); });
+        };
+        ASSERT_TRUE(takeIn({temp.makeFolder("empty")}));
         EXPECT_EQ(ui.Label1->text(), pick({"リスト 0", "Entries: 0"}));
         EXPECT_EQ(ui.masklist->toolTip(), pick({"リストする拡張子を制限できます。",
                                                 "Limits the extensions that are listed."}));
-        Application::runHandler([&] { form.WMDropFiles({gone}); });
-        form.WMDropFiles({temp.write("zero.m3u", "a\r\n\0b"s)});
+        ASSERT_TRUE(takeIn({gone}));
+        ASSERT_TRUE(takeIn({temp.write("zero.m3u", "a\r\n\0b"s)}));
         QTest::mouseClick(ui.Button5, Qt::LeftButton);
         EXPECT_EQ(ui.Button5->text(), pick({" 指定順 ", " As given"}));
         // An existing file, then a cancel: declining to replace it opens the dialog again.
@@ -1283,6 +1496,30 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
                                        "A file of this name exists.\nReplace it?"}));
         EXPECT_EQ(boxes[2].buttons,
                   QStringList({pick({"はい(&Y)", "&Yes"}), pick({"いいえ(&N)", "&No"})}));
+
+        // Escape in a drop, with another waiting.
+        boxes.clear();
+        MessageBoxes::setStandIn([&](const MessageRequest& request) {
+            boxes.push_back(request);
+            return 0;
+        });
+        static int drops = 0;
+        HeldWalk held(form, temp.makeFolder("held " + std::to_string(++drops)));
+        form.WMDropFiles({held.path()});
+        form.WMDropFiles({temp.makeFolder("empty")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.isHeld(); }));
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        held.release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isTakingIn(); }));
+        MessageBoxes::setStandIn(nullptr);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  pick({"取り込みを中止しました。見つかった項目は加えてあります: 2\n"
+                        "待っていたドロップは取り込んでいません: 1",
+                        "The drop was stopped. The entries it had found were added: 2\n"
+                        "Drops that were waiting were not taken in: 1"}));
     });
 }
 

@@ -5,7 +5,9 @@
 #include "platform/FileErrors.h"
 #include "support/TempFolder.h"
 
+#include <atomic>
 #include <cerrno>
+#include <stop_token>
 
 #include <gtest/gtest.h>
 
@@ -344,21 +346,41 @@ TEST_F(ListEditorTest, SortedModePlacesEveryEntry) {
               (Lines{temp / "d/b.mp3", temp / "d/B.wav", temp / "d/C.mp3", temp / "d/sub/a.mp3"}));
 }
 
-class CountingIndicator : public BusyIndicator {
-public:
-    void begin() override { maxDepth = std::max(maxDepth, ++depth); }
-    void end() override { --depth; }
-    int depth = 0;
-    int maxDepth = 0;
-};
+// The folders of a drop are one walk, whatever lies between them: its readers start once.
+TEST_F(ListEditorTest, TheFoldersOfADropShareOneWalk) {
+    const std::string a = temp.write("a/1.mp3");
+    const std::string b = temp.write("b/sub/2.mp3");
+    const std::string c = temp.write("c/4.mp3");
+    const std::string single = temp.write("single.wav");
+    const std::string listFile = temp.write("list.m3u", "3.mp3\r\n");
+    std::atomic<int> started = 0;
+    FolderWalkOptions options;
+    options.readers = 2;
+    options.readerStarted = [&] { ++started; };
+    editor.setFolderWalkOptions(options);
+    drop({temp / "a", single, temp / "b", listFile, temp / "c", temp / "a"});
+    EXPECT_EQ(entries(), (Lines{a, single, b, temp / "3.mp3", c, a}));
+    EXPECT_EQ(started, 2);
+    EXPECT_EQ(editor.FListPath, temp / "a");
+}
 
-TEST_F(ListEditorTest, TheBusyIndicatorLastsTheWholeWalk) {
-    temp.write("d/sub/deeper/a.mp3");
-    CountingIndicator indicator;
-    editor.setBusyIndicator(&indicator);
-    drop({temp / "d"});
-    EXPECT_EQ(indicator.depth, 0);
-    EXPECT_EQ(indicator.maxDepth, 1); // on once, around the whole walk
+// A stop ends the intake after the entry being taken in; what came in stays.
+TEST_F(ListEditorTest, AStopEndsTheIntakeKeepingWhatCameIn) {
+    const std::string first = temp.write("first.mp3");
+    for (int i = 0; i < 10; ++i)
+        temp.write("folder/" + std::to_string(i) + ".mp3");
+    std::stop_source stop;
+    int calls = 0;
+    IntakeSteps steps;
+    steps.stop = stop.get_token();
+    steps.progress = [&] {
+        if (++calls == 4)
+            stop.request_stop();
+    };
+    editor.RefreshFilter(allFiles, "");
+    editor.AddDropped({first, temp / "folder", temp.write("after.mp3")}, steps);
+    EXPECT_EQ(entries(),
+              (Lines{first, temp / "folder/0.mp3", temp / "folder/1.mp3", temp / "folder/2.mp3"}));
 }
 
 } // namespace

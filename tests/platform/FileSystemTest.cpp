@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> namesIn(const FolderListing& listing) {
     std::vector<std::string> names;
-    for (const FolderEntry& entry : listing.entries)
-        names.push_back(entry.name + (entry.isFolder ? "/" : ""));
+    for (const FolderListing::Entry& entry : listing.entries)
+        names.push_back(std::string(listing.name(entry)) + (entry.isFolder ? "/" : ""));
     return names;
 }
 

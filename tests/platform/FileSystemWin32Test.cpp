@@ -23,10 +23,10 @@ namespace fs = std::filesystem;
 const std::string so = "\x83\x5C", hyou = "\x95\x5C", a = "\x83\x41", di = "\x83\x61",
                   kyoku = "\x8B\xC8";
 
-std::vector<std::string> namesIn(const std::vector<FolderEntry>& entries) {
+std::vector<std::string> namesIn(const FolderListing& listing) {
     std::vector<std::string> names;
-    for (const FolderEntry& entry : entries)
-        names.push_back(entry.name + (entry.isFolder ? "\\" : ""));
+    for (const FolderListing::Entry& entry : listing.entries)
+        names.push_back(std::string(listing.name(entry)) + (entry.isFolder ? "\\" : ""));
     return names;
 }
 
@@ -64,7 +64,7 @@ TEST(FileSystemWin32Test, ListsAFolderInCaseFoldedNameOrderWithCp932Names) {
     ASSERT_TRUE(listing);
     // ASCII letters without regard to case, ties and everything else by the bytes; the
     // second bytes of ア, ソ and ヂ are no letters, so ア comes first.
-    EXPECT_EQ(namesIn(listing->entries),
+    EXPECT_EQ(namesIn(*listing),
               (std::vector<std::string>{".hidden", "_x", "A.mp3", "a10", "b.mp3", "C.wav", "Sub\\",
                                         a + "z", so + "\\", di + "a", kyoku + ".wav"}));
 }
@@ -76,7 +76,7 @@ TEST(FileSystemWin32Test, AFolderWhoseNameEndsInATrailByte0x5CIsListedInside) {
     for (const std::string& folder : {temp / so, temp / so + "\\"}) {
         const auto listing = listFolder(folder);
         ASSERT_TRUE(listing) << folder;
-        EXPECT_EQ(namesIn(listing->entries), (std::vector<std::string>{hyou + ".mp3"}));
+        EXPECT_EQ(namesIn(*listing), (std::vector<std::string>{hyou + ".mp3"}));
     }
     EXPECT_TRUE(isFolder(temp / so));
     EXPECT_TRUE(isFile(temp / so + "\\" + hyou + ".mp3"));
@@ -90,7 +90,7 @@ TEST(FileSystemWin32Test, ANameTheCodePageCannotHoldIsListedByItsShortName) {
     const auto listing = listFolder(temp.path());
     ASSERT_TRUE(listing);
     ASSERT_EQ(listing->entries.size(), 1u);
-    const std::string& name = listing->entries[0].name;
+    const std::string name(listing->name(listing->entries[0]));
     EXPECT_EQ(name.find('?'), std::string::npos) << name;
     EXPECT_TRUE(isFile(temp / name)) << name;
 }

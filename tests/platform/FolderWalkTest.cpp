@@ -4,8 +4,10 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <stdexcept>
+#include <stop_token>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +23,10 @@ namespace {
 using Steps = std::vector<std::string>;
 
 // The walk done plainly, one folder after another: what the read-ahead must give.
-void walkPlainly(const std::string& folder, Steps& steps, std::vector<FolderId>& above) {
+void walkPlainly(const std::string& folder, Steps& steps, std::vector<FolderId>& above,
+                 const FolderOrder& order = {}) {
     int osError = 0;
-    const auto listing = listFolder(folder, &osError);
+    const auto listing = listFolder(folder, &osError, order);
     if (!listing) {
         steps.push_back("unreadable " + folder + " " + std::to_string(osError));
         return;
@@ -31,25 +34,38 @@ void walkPlainly(const std::string& folder, Steps& steps, std::vector<FolderId>&
     if (std::find(above.begin(), above.end(), listing->id) != above.end())
         return;
     above.push_back(listing->id);
-    for (const FolderEntry& entry : listing->entries) {
+    for (const FolderListing::Entry& entry : listing->entries) {
+        const std::string path = folder + std::string(listing->name(entry));
         if (entry.isFolder)
-            walkPlainly(folder + entry.name + systemPathSyntax().separator(), steps, above);
+            walkPlainly(path + systemPathSyntax().separator(), steps, above, order);
         else
-            steps.push_back(folder + entry.name);
+            steps.push_back(path);
     }
     above.pop_back();
 }
 
-Steps walked(const std::string& folder, FolderWalkOptions options) {
-    Steps steps;
+// Steps that note what they are told in `steps`.
+FolderWalkSteps noting(Steps& steps) {
     FolderWalkSteps tell;
     tell.file = [&](std::string_view path) { steps.emplace_back(path); };
     tell.unreadable = [&](const std::string& path, int osError) {
         steps.push_back("unreadable " + path + " " + std::to_string(osError));
     };
-    walkFolder(folder, tell, systemPathSyntax(), options);
+    return tell;
+}
+
+Steps walked(const std::string& folder, FolderWalkOptions options) {
+    Steps steps;
+    walkFolder(folder, noting(steps), systemPathSyntax(), options);
     return steps;
 }
+
+// From no readers to many, and from no room ahead to plenty.
+const FolderWalkOptions readAheads[] = {{0, 1 << 16, {}, {}},
+                                        {1, 1, {}, {}},
+                                        {4, 8, {}, {}},
+                                        {4, 1 << 16, {}, {}},
+                                        {16, 1 << 16, {}, {}}};
 
 #ifdef _WIN32
 constexpr long lockedAtLeast = 0;
@@ -87,9 +103,7 @@ TEST(FolderWalkTest, ReadingAheadKeepsTheOrderOfAPlainWalk) {
         std::vector<FolderId> above;
         walkPlainly(tree, expected, above);
         bool same = true;
-        // From no readers to many, and from no room ahead to plenty.
-        for (const FolderWalkOptions options :
-             {FolderWalkOptions{0, 1 << 16}, {1, 1}, {4, 8}, {4, 1 << 16}, {16, 1 << 16}}) {
+        for (const FolderWalkOptions& options : readAheads) {
             const Steps steps = walked(tree, options);
             EXPECT_EQ(steps, expected) << options.readers << " readers, " << options.readAhead;
             same = same && steps == expected;
@@ -126,6 +140,80 @@ TEST(FolderWalkTest, AWalkGoesOnWithTheReadersThatCouldBeStarted) {
     }
 }
 #endif
+
+// The trees of a drop share one walk: each is walked as it would be alone, in their order,
+// and the readers start once for all of them.
+TEST(FolderWalkTest, SeveralTreesAreOneWalkInTheirOrder) {
+    TempFolder temp;
+    const std::string tree = makeTree(temp);
+    std::vector<std::string> trees;
+    const auto top = listFolder(tree);
+    for (const FolderListing::Entry& entry : top->entries) {
+        if (entry.isFolder)
+            trees.push_back(tree + std::string(top->name(entry)) + systemPathSyntax().separator());
+    }
+    trees.push_back(trees.front());
+    trees.push_back(temp / "missing" + systemPathSyntax().separator());
+    const auto check = [&] {
+        Steps expected;
+        for (const std::string& folder : trees) {
+            std::vector<FolderId> above;
+            walkPlainly(folder, expected, above);
+        }
+        bool same = expected.size() > 500;
+        for (FolderWalkOptions options : readAheads) {
+            std::atomic<int> started = 0;
+            options.readerStarted = [&] { ++started; };
+            Steps steps;
+            {
+                FolderWalk walk(trees, systemPathSyntax(), options);
+                for (std::size_t i = 0; i <= trees.size(); ++i) // and once past the last
+                    walk.walkNext(noting(steps));
+            }
+            EXPECT_EQ(steps, expected) << options.readers << " readers, " << options.readAhead;
+            EXPECT_EQ(started, options.readers);
+            same = same && steps == expected && started == options.readers;
+        }
+        return same;
+    };
+#ifdef _WIN32
+    EXPECT_TRUE(check());
+#else
+    ::chmod(temp.path().c_str(), 0755);
+    EXPECT_TRUE(runAsUnprivilegedUser(check));
+#endif
+}
+
+// A sorted list has each folder walked in an order of its own.
+TEST(FolderWalkTest, EachFolderIsWalkedInTheOrderGiven) {
+    TempFolder temp;
+    const std::string tree = makeTree(temp);
+    FolderWalkOptions options;
+    options.order = [](std::string_view a, std::string_view b) { return a > b; };
+    Steps expected;
+    std::vector<FolderId> above;
+    walkPlainly(tree, expected, above, options.order);
+    const Steps steps = walked(tree, options);
+    EXPECT_EQ(steps, expected);
+    EXPECT_NE(steps, walked(tree, {}));
+}
+
+TEST(FolderWalkTest, AStopEndsTheWalkOfEveryTree) {
+    TempFolder temp;
+    const std::string tree = makeTree(temp);
+    std::stop_source stop;
+    int files = 0;
+    FolderWalkSteps steps;
+    steps.file = [&](std::string_view) {
+        if (++files == 100)
+            stop.request_stop();
+    };
+    steps.stop = stop.get_token();
+    FolderWalk walk({tree, tree});
+    walk.walkNext(steps);
+    walk.walkNext(steps);
+    EXPECT_EQ(files, 100);
+}
 
 TEST(FolderWalkTest, WhatAStepThrowsEndsTheWalk) {
     TempFolder temp;

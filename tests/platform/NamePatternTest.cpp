@@ -112,7 +112,11 @@ TEST(NamePatternTest, ListsTheMatchingEntriesInFolderOrder) {
     EXPECT_EQ(
         namesOf(listMatching(temp / "*.mp3")),
         (std::vector<std::string>{".hidden.mp3", "A.MP3", "b.mp3", "d.mp3/", "e.mp3/", "音.mp3"}));
-    EXPECT_EQ(namesOf(listMatching(temp / "*")), namesOf(listFolder(temp.path())->entries));
+    const auto listing = listFolder(temp.path());
+    std::vector<FolderEntry> everything;
+    for (const FolderListing::Entry& entry : listing->entries)
+        everything.push_back({std::string(listing->name(entry)), entry.isFolder});
+    EXPECT_EQ(namesOf(listMatching(temp / "*")), namesOf(everything));
     EXPECT_EQ(namesOf(listMatching(temp / "?.WAV")), (std::vector<std::string>{"c.wav"}));
 }
 

@@ -78,6 +78,8 @@ private:
         log += std::to_string(change.index);
         if (change.kind == StringList::Change::Kind::Move)
             log += "-" + std::to_string(change.to);
+        if (change.count != 1)
+            log += "+" + std::to_string(change.count);
         log += ' ';
     }
 };
@@ -106,6 +108,58 @@ TEST(StringListTest, AnUpdateIsToldAsOneReset) {
     }
     EXPECT_EQ(observer.log, "<X0 >X0 ");
     EXPECT_EQ(list.lines(), (Lines{"a", "b", "c"}));
+}
+
+// A list handed on in parts, as a drop is taken in, lands as it would have whole: in order, or
+// each text at its sorted place, told as one change a part. The parts share the bytes, and
+// the list they come from goes on filling its block.
+TEST(StringListTest, AListHandedOnInPartsLandsAsAWhole) {
+    const Lines held = {"m", "A", "b"};
+    const Lines texts = {"c", "B", "a", "b", "C", "a", "n"};
+    for (const bool sorted : {false, true}) {
+        StringList list = listOf(held, sorted);
+        RecordingObserver observer;
+        list.setObserver(&observer);
+        StringList source;
+        std::string_view last;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            source.append(texts[i]);
+            if (!last.empty()) {
+                EXPECT_EQ(source[source.count() - 1].data(), last.data() + last.size());
+            }
+            last = source[source.count() - 1];
+            if (i % 3 == 2 || i + 1 == texts.size()) {
+                StringList part = source.takeEntries();
+                EXPECT_TRUE(source.isEmpty());
+                part.setSorted(sorted);
+                list.append(part);
+            }
+        }
+        Lines all = held;
+        all.insert(all.end(), texts.begin(), texts.end());
+        EXPECT_EQ(list.lines(), listOf(all, sorted).lines()) << sorted;
+        EXPECT_EQ(observer.log,
+                  sorted ? "<X0 >X0 <X0 >X0 <X0 >X0 " : "<I3+3 >I3+3 <I6+3 >I6+3 <I9 >I9 ");
+    }
+}
+
+// A list that took another's place keeps its observer, who hears of one reset; a sorted list
+// takes a sorted one as placed and sorts one that is not.
+TEST(StringListTest, AssigningAListTakesItsPlace) {
+    for (const bool sorted : {false, true}) {
+        StringList list = listOf({"x", "y"}, sorted);
+        RecordingObserver observer;
+        list.setObserver(&observer);
+        list.assign(listOf({"c", "a", "b"}));
+        EXPECT_EQ(list.lines(), sorted ? Lines({"a", "b", "c"}) : Lines({"c", "a", "b"}));
+        StringList placed = listOf({"a", "B", "c"}, true);
+        list.assign(std::move(placed));
+        EXPECT_EQ(list.lines(), (Lines{"a", "B", "c"}));
+        EXPECT_TRUE(placed.isEmpty());
+        list.append("0");
+        EXPECT_EQ(list.lines(), sorted ? Lines({"0", "a", "B", "c"}) : Lines({"a", "B", "c", "0"}));
+        EXPECT_EQ(observer.log, sorted ? "<X0 >X0 <X0 >X0 <I0 >I0 " : "<X0 >X0 <X0 >X0 <I3 >I3 ");
+    }
 }
 
 TEST(StringListTest, SortedModeCanIgnoreTextsEqualToOneHeld) {
