@@ -5,6 +5,8 @@
 #include "list/Measures.h"
 #include "platform/PathSyntax.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -18,9 +20,9 @@
 
 namespace {
 
-PlanDialog::StandIn& standIn() {
-    static PlanDialog::StandIn answer;
-    return answer;
+PlanDialog::OpenHook& openHook() {
+    static PlanDialog::OpenHook hook;
+    return hook;
 }
 
 // The problems that the dialog names, before "...".
@@ -36,8 +38,8 @@ QString sizeShown(std::uint64_t bytes) {
 
 } // namespace
 
-void PlanDialog::setStandIn(StandIn answer) {
-    standIn() = std::move(answer);
+void PlanDialog::setOpenHook(OpenHook hook) {
+    openHook() = std::move(hook);
 }
 
 PlanDialog::PlanDialog(QWidget* parent, std::shared_ptr<TransferPlan> plan, std::string folder,
@@ -107,7 +109,8 @@ void PlanDialog::build(const std::string& listName) {
     copy_ = buttons->addButton(tr("コピー"), QDialogButtonBox::AcceptRole);
     copy_->setObjectName(QStringLiteral("copy"));
     copy_->setDefault(true);
-    buttons->addButton(tr("キャンセル"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("キャンセル"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancel"));
     layout->addWidget(buttons);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -129,21 +132,6 @@ PlanAnswer PlanDialog::answer() const {
     answer.listEncoding = listEncodings[std::max(0, listEncoding_->currentIndex())];
     answer.verify = verify_->isChecked();
     return answer;
-}
-
-void PlanDialog::choose(const PlanAnswer& answer) {
-    const QSignalBlocker blocking(this);
-    number_->setChecked(answer.choices.number);
-    (answer.choices.names == NameChoice::Skip ? skip_ : replace_)->setChecked(true);
-    writeList_->setChecked(answer.listName.has_value());
-    verify_->setChecked(answer.verify);
-    if (answer.listName)
-        listName_->setText(displayText(*answer.listName));
-    const auto* encoding =
-        std::find(std::begin(listEncodings), std::end(listEncodings), answer.listEncoding);
-    listEncoding_->setCurrentIndex(static_cast<int>(encoding - std::begin(listEncodings)) %
-                                   static_cast<int>(std::size(listEncodings)));
-    refresh();
 }
 
 void PlanDialog::refresh() {
@@ -194,9 +182,15 @@ bool PlanDialog::mayCopy() const {
 }
 
 std::optional<PlanAnswer> PlanDialog::ask() {
-    if (standIn())
-        return standIn()(*this);
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return answer();
+}
+
+void PlanDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Queued, so that the hook runs once the modal loop does.
+    if (openHook())
+        QMetaObject::invokeMethod(
+            this, [this] { openHook()(*this); }, Qt::QueuedConnection);
 }

@@ -42,25 +42,28 @@ public:
     PlanDialog(QWidget* parent, std::shared_ptr<TransferPlan> plan, std::string folder,
                Replan replan, std::string listName);
 
-    // Shows the dialog modally (or hands it to the stand-in): the user's answer, or nothing
-    // when the transfer is not to go ahead.
+    // Shows the dialog modally: the user's answer, or nothing when the transfer is not to go
+    // ahead.
     std::optional<PlanAnswer> ask();
     // The plan for the choices as they stand.
     std::shared_ptr<TransferPlan> plan() const { return plan_; }
 
-    // What the dialog shows and holds, for a stand-in to read and set.
+    // What the dialog shows.
     QString summary() const;
     QString problems() const;
     bool mayCopy() const;
-    PlanAnswer answer() const;
-    void choose(const PlanAnswer& answer);
 
-    // While set, the dialog is not shown: the stand-in sees it (and may choose) and answers.
-    using StandIn = std::function<std::optional<PlanAnswer>(PlanDialog& dialog)>;
-    static void setStandIn(StandIn standIn);
+    // While set, called with each dialog once it is open, inside its modal loop: tests answer
+    // for the user through it.
+    using OpenHook = std::function<void(PlanDialog&)>;
+    static void setOpenHook(OpenHook hook);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build(const std::string& listName);
+    PlanAnswer answer() const;
     // The plan and what the dialog shows, for the choices as they stand.
     void refresh();
 

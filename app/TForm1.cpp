@@ -447,8 +447,6 @@ void TForm1::confirmPlan(std::shared_ptr<TransferPlan> plan) {
         },
         proposedListName());
     const std::optional<PlanAnswer> answer = dialog.ask();
-    if (answer)
-        dialog.choose(*answer);
     if (!answer || !dialog.mayCopy() || transfer_->stopRequested()) {
         endTransfer();
         return;

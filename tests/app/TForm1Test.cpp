@@ -10,6 +10,7 @@
 #include "platform/CopyFile.h"
 #include "platform/FileSystem.h"
 #include "support/CurrentFolderScope.h"
+#include "support/FileSystemFaults.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedLocale.h"
 #include "support/TempFolder.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -37,6 +39,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -1058,20 +1061,20 @@ protected:
     void SetUp() override {
         TForm1CommandTest::SetUp();
         answerQuestions({});
-        // The user reads the plan and copies as it proposes, unless a test chooses.
-        PlanDialog::setStandIn([this](PlanDialog& dialog) -> std::optional<PlanAnswer> {
+        // The user reads the plan and copies as it proposes, unless a test acts in it.
+        PlanDialog::setOpenHook([this](PlanDialog& dialog) {
             plans.push_back({dialog.summary(), dialog.problems(), dialog.mayCopy()});
-            if (!planAnswer)
-                return dialog.answer();
-            if (!*planAnswer)
-                return std::nullopt;
-            dialog.choose(**planAnswer);
-            return *planAnswer;
+            if (inPlan)
+                inPlan(dialog);
+            else
+                click(planControl<QPushButton>(dialog, "copy"));
+            if (dialog.isVisible())
+                dialog.reject();
         });
     }
     void TearDown() override {
         FolderBrowser::setOpenHook(nullptr);
-        PlanDialog::setStandIn(nullptr);
+        PlanDialog::setOpenHook(nullptr);
         TForm1CommandTest::TearDown();
     }
     // The user picks `folder` in the folder browser, or cancels it when there is none.
@@ -1110,14 +1113,19 @@ protected:
     };
     std::vector<std::string> browserCaptions;
     std::vector<Step> steps;
-    // What each plan dialog showed, and the answer to give: the dialog's own when not set,
-    // a stop when set to nothing.
+    // What each plan dialog showed.
     struct ShownPlan {
         QString summary, problems;
         bool mayCopy;
     };
     std::vector<ShownPlan> plans;
-    std::optional<std::optional<PlanAnswer>> planAnswer;
+    // What the user does in the plan dialog, when not copying as it proposes.
+    std::function<void(PlanDialog&)> inPlan;
+    template <typename Control> static Control* planControl(PlanDialog& dialog, const char* name) {
+        auto* control = dialog.findChild<Control*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
 
     // The transfer's report, its time taken read as "T".
     static QString reportText(const MessageRequest& report) {
@@ -1140,6 +1148,12 @@ TEST_F(TForm1TransferTest, CopiesEveryListedFileIntoThePickedFolderWithProgress)
     ASSERT_TRUE(transferEnds());
 
     EXPECT_EQ(browserCaptions, std::vector<std::string>{"転送先を選択してください"});
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_TRUE(plans[0].summary.startsWith(
+        QString::fromStdString("3 個のファイル (3 バイト) を " + target + " にコピーします。\n")))
+        << plans[0].summary.toStdString();
+    EXPECT_EQ(plans[0].problems, "");
+    EXPECT_TRUE(plans[0].mayCopy);
     const QString copying = "ファイルをコピーしています";
     EXPECT_EQ(steps, (std::vector<Step>{{33, copying, Qt::BusyCursor},
                                         {66, copying, Qt::BusyCursor},
@@ -1336,6 +1350,52 @@ TEST_F(TForm1TransferTest, ABareNameIsCopiedFromTheCurrentFolder) {
     }
     ASSERT_TRUE(ended);
     EXPECT_EQ(readBytes(target + "/bare.wav"), "bare");
+}
+
+TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) {
+    const std::string a = temp.write("rock/track.mp3", "rock");
+    const std::string b = temp.write("jazz/track.mp3", "jazz");
+    const std::string c = temp.write("jazz/曲.mp3", "song");
+    const std::string target = temp.makeFolder("target");
+    fill({a, b, c});
+    inPlan = [](PlanDialog& dialog) {
+        EXPECT_TRUE(dialog.problems().contains("track.mp3: "));
+        EXPECT_TRUE(dialog.summary().startsWith("2 個のファイル"))
+            << dialog.summary().toStdString();
+        // Numbering ends the collision: all three go.
+        QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+        EXPECT_TRUE(dialog.summary().startsWith("3 個のファイル"))
+            << dialog.summary().toStdString();
+        QTest::mouseClick(planControl<QCheckBox>(dialog, "writeList"), Qt::LeftButton);
+        auto* name = planControl<QLineEdit>(dialog, "listName");
+        ASSERT_TRUE(name->isEnabled());
+        EXPECT_EQ(name->text(), "playlist.m3u");
+        name->clear();
+        QTest::keyClicks(name, "car.m3u");
+        planControl<QComboBox>(dialog, "listEncoding")->setCurrentText("Shift_JIS");
+        QTest::mouseClick(planControl<QCheckBox>(dialog, "verify"), Qt::LeftButton);
+        QTest::mouseClick(planControl<QPushButton>(dialog, "copy"), Qt::LeftButton);
+    };
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(transferEnds());
+
+    EXPECT_EQ(namesIn(target), (std::vector<std::string>{"001 track.mp3", "002 track.mp3",
+                                                         "003 曲.mp3", "car.m3u"}));
+    EXPECT_EQ(readBytes(target + "/002 track.mp3"), "jazz");
+    EXPECT_EQ(readBytes(target + "/car.m3u"),
+              "001 track.mp3\r\n002 track.mp3\r\n003 \x8b\xc8.mp3\r\n");
+}
+
+TEST_F(TForm1TransferTest, CancellingThePlanCopiesNothing) {
+    fill({temp.write("a.mp3", "A")});
+    const std::string target = temp.makeFolder("target");
+    inPlan = [](PlanDialog& dialog) {
+        QTest::mouseClick(planControl<QPushButton>(dialog, "cancel"), Qt::LeftButton);
+    };
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(transferEnds());
+    EXPECT_TRUE(namesIn(target).empty());
+    EXPECT_TRUE(questions.empty()) << "no report of a transfer that did not start";
 }
 
 TEST_F(TForm1TransferTest, CancellingOrAnEmptyListCopiesNothing) {
