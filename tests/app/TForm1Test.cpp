@@ -40,6 +40,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -1384,6 +1385,33 @@ TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) 
     EXPECT_EQ(readBytes(target + "/002 track.mp3"), "jazz");
     EXPECT_EQ(readBytes(target + "/car.m3u"),
               "001 track.mp3\r\n002 track.mp3\r\n003 \x8b\xc8.mp3\r\n");
+}
+
+TEST_F(TForm1TransferTest, ThePlanNamesTwentyProblemsThenDotsAndTheStickThatIsTooSmall) {
+    TestMount stick(temp.makeFolder("stick"));
+    if (!stick.mountFat(temp / "stick.img", 2))
+        GTEST_SKIP() << stick.whyNot();
+    std::vector<std::string> files;
+    for (int i = 0; i < 22; ++i)
+        files.push_back(temp.write("src/" + std::to_string(i) + "?.mp3", "x"));
+    files.push_back(temp.write("src/big.mp3", std::string(3 << 20, 'b')));
+    fill(files);
+    inPlan = [](PlanDialog& dialog) {
+        const QStringList lines = dialog.problems().split('\n');
+        ASSERT_EQ(lines.size(), 22); // a heading, twenty files and the dots
+        EXPECT_EQ(lines[1], "0?.mp3: 転送先で使えない文字を含んでいます");
+        EXPECT_EQ(lines.back(), "...");
+        EXPECT_TRUE(dialog.summary().contains("空きが足りません: "))
+            << dialog.summary().toStdString();
+        EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled());
+        // Leaving the files of unusable names out still leaves too little room.
+        QTest::mouseClick(planControl<QRadioButton>(dialog, "skip"), Qt::LeftButton);
+        EXPECT_TRUE(dialog.summary().contains("コピーしないファイル: 22"));
+        EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled());
+    };
+    ASSERT_TRUE(startTransfer(stick.folder()));
+    ASSERT_TRUE(transferEnds());
+    EXPECT_TRUE(namesIn(stick.folder()).empty());
 }
 
 TEST_F(TForm1TransferTest, CancellingThePlanCopiesNothing) {
