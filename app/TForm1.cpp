@@ -13,6 +13,7 @@
 #include "ui_TForm1.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -31,8 +32,26 @@ static void registerGlyphs() {
 
 namespace {
 
-// The failures that a transfer's report names, before "...".
-constexpr std::size_t failuresNamed = 20;
+// The lines that `line(i)` gives for the first twenty of `count` items, each after a line
+// break, and "..." for the rest.
+QString namedLines(std::size_t count, const std::function<QString(std::size_t)>& line) {
+    constexpr std::size_t named = 20;
+    QString text;
+    for (std::size_t i = 0; i < std::min(count, named); ++i)
+        text += '\n' + line(i);
+    if (count > named)
+        text += QStringLiteral("\n...");
+    return text;
+}
+
+void warn(QWidget* parent, const QString& title, const QString& text) {
+    MessageRequest message;
+    message.title = title;
+    message.text = text;
+    message.icon = QMessageBox::Warning;
+    message.buttons = {QStringLiteral("OK")};
+    MessageBoxes::show(parent, message);
+}
 
 // What the user is told after a transfer: what it copied, and that it is on the device, or
 // what it did not and why.
@@ -77,15 +96,11 @@ MessageRequest transferReport(const TransferReport& report) {
     if (!report.failures.empty())
         message.text += '\n';
     const PathSyntax syntax = systemPathSyntax();
-    for (std::size_t i = 0; i < report.failures.size(); ++i) {
-        if (i == failuresNamed) {
-            message.text += QStringLiteral("\n...");
-            break;
-        }
+    message.text += namedLines(report.failures.size(), [&](std::size_t i) {
         const TransferFailure& failure = report.failures[i];
-        message.text += '\n' + displayText(std::string(syntax.namePart(failure.entry))) +
-                        QStringLiteral(": ") + displayText(failureText(failure.failure));
-    }
+        return displayText(std::string(syntax.namePart(failure.entry))) + QStringLiteral(": ") +
+               displayText(failureText(failure.failure));
+    });
     return message;
 }
 
@@ -357,44 +372,30 @@ ListEncoding TForm1::saveEncoding() const {
 void TForm1::reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut) {
     if (leftOut.empty())
         return;
-    constexpr std::size_t named = 20;
-    QString text = tr("次の項目はリストファイルに正しく書き込めないため、保存しませんでした。\n");
-    for (std::size_t i = 0; i < std::min(leftOut.size(), named); ++i) {
-        // The line breaks of a name are shown, not taken.
-        const QString name = displayText(leftOut[i].entry)
-                                 .replace(QChar(u'\r'), QChar(u'\u240D'))
-                                 .replace(QChar(u'\n'), QChar(u'\u240A'));
-        text += QStringLiteral("\n") + name + leftOutReason(leftOut[i].reason);
-    }
-    if (leftOut.size() > named)
-        text += QStringLiteral("\n...");
-    MessageRequest report;
-    report.title = Application::title();
-    report.text = text;
-    report.icon = QMessageBox::Warning;
-    report.buttons = {QStringLiteral("OK")};
-    MessageBoxes::show(this, report);
+    const QString text =
+        tr("次の項目はリストファイルに正しく書き込めないため、保存しませんでした。\n") +
+        namedLines(leftOut.size(), [&](std::size_t i) {
+            // The line breaks of a name are shown, not taken.
+            return displayText(leftOut[i].entry)
+                       .replace(QChar(u'\r'), QChar(u'\u240D'))
+                       .replace(QChar(u'\n'), QChar(u'\u240A')) +
+                   leftOutReason(leftOut[i].reason);
+        });
+    warn(this, Application::title(), text);
 }
 
 void TForm1::reportListFaults(const std::vector<std::pair<std::string, ListFault>>& faults) {
     if (faults.empty())
         return;
-    constexpr std::size_t named = 20;
-    QString text = tr("次のリストファイルは一部を読めませんでした。読めた項目は加えました。\n");
     const PathSyntax syntax = systemPathSyntax();
-    for (std::size_t i = 0; i < std::min(faults.size(), named); ++i) {
-        const auto& [list, fault] = faults[i];
-        text += QStringLiteral("\n") + displayText(std::string(syntax.namePart(list))) +
-                QStringLiteral(": ") + displayText(listFaultText(fault));
-    }
-    if (faults.size() > named)
-        text += QStringLiteral("\n...");
-    MessageRequest report;
-    report.title = Application::title();
-    report.text = text;
-    report.icon = QMessageBox::Warning;
-    report.buttons = {QStringLiteral("OK")};
-    MessageBoxes::show(this, report);
+    const QString text =
+        tr("次のリストファイルは一部を読めませんでした。読めた項目は加えました。\n") +
+        namedLines(faults.size(), [&](std::size_t i) {
+            const auto& [list, fault] = faults[i];
+            return displayText(std::string(syntax.namePart(list))) + QStringLiteral(": ") +
+                   displayText(listFaultText(fault));
+        });
+    warn(this, Application::title(), text);
 }
 
 void TForm1::Button8Click() {
@@ -407,13 +408,8 @@ void TForm1::Button8Click() {
     CopyFailure failure;
     std::optional<TargetFolder> folder = TargetFolder::open(FolderDialog1->Directory(), &failure);
     if (!folder) {
-        MessageRequest message;
-        message.title = tr("警告");
-        message.text =
-            displayText(FolderDialog1->Directory()) + ": " + displayText(failureText(failure));
-        message.icon = QMessageBox::Warning;
-        message.buttons = {QStringLiteral("OK")};
-        MessageBoxes::show(this, message);
+        warn(this, tr("警告"),
+             displayText(FolderDialog1->Directory()) + ": " + displayText(failureText(failure)));
         return;
     }
     showTransferring(true);
