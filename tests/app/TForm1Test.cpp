@@ -167,6 +167,22 @@ protected:
     Ui::TForm1& ui() { return form->controls(); }
     std::vector<std::string> entries() { return ui().FIListBox1->items().lines(); }
 
+    // While the window works on a thread: it moves and repaints `watched`, and the list's
+    // commands wait while quitting stays possible.
+    void expectAnswersWithCommandsWaiting(QWidget* watched) {
+        form->move(300, 250);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->pos() == QPoint(300, 250); }));
+        int paints = 0;
+        auto* counter = new PaintCounter(watched, paints);
+        watched->update();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; })) << "the window repaints";
+        delete counter;
+        for (QAbstractButton* command : {ui().Button5, ui().BitBtn2, ui().BitBtn3, ui().BitBtn4,
+                                         ui().BitBtn5, ui().BitBtn6, ui().BitBtn7})
+            EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
+        EXPECT_TRUE(ui().BitBtn8->isEnabled());
+    }
+
     // Drops `paths` on the window as Qt brings a drag from the desktop: it enters, moves
     // (with the answer to the entry) and drops; the intake starts once the events that it
     // posted are handled, and the drop is in once the intake has ended. The source offers
@@ -578,18 +594,7 @@ TEST_F(TForm1Test, TheWindowAnswersWhileADropIsTakenIn) {
 
     EXPECT_TRUE(form->isTakingIn());
     EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
-    form->move(300, 250);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->pos() == QPoint(300, 250); }));
-    QWidget* const quit = ui().BitBtn8;
-    int paints = 0;
-    auto* counter = new PaintCounter(quit, paints);
-    quit->update();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; })) << "the window repaints";
-    delete counter;
-    for (QAbstractButton* command : {ui().Button5, ui().BitBtn2, ui().BitBtn3, ui().BitBtn4,
-                                     ui().BitBtn5, ui().BitBtn6, ui().BitBtn7})
-        EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
-    EXPECT_TRUE(quit->isEnabled());
+    expectAnswersWithCommandsWaiting(ui().BitBtn8);
     ui().FIListBox1->setFocus();
     QTest::keyClick(ui().FIListBox1, Qt::Key_Delete);
     EXPECT_EQ(entries(), std::vector<std::string>{before}) << "the Delete key waits too";
@@ -1207,20 +1212,8 @@ TEST_F(TForm1TransferTest, TheWindowAnswersAndKeepsItsListWhileAFileIsCopied) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui().ProgressBar1->value() == 33; }));
     EXPECT_EQ(form->windowTitle(), "ファイルをコピーしています");
     EXPECT_EQ(form->cursor().shape(), Qt::BusyCursor);
-    form->move(300, 250);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->pos() == QPoint(300, 250); }));
-    QWidget* const progressBar = ui().ProgressBar1;
-    int paints = 0;
-    auto* counter = new PaintCounter(progressBar, paints);
-    progressBar->update();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; })) << "the window repaints";
-    delete counter;
-
     // Nothing changes the list: its commands wait, drops are refused.
-    for (QAbstractButton* command : {ui().Button5, ui().BitBtn2, ui().BitBtn3, ui().BitBtn4,
-                                     ui().BitBtn5, ui().BitBtn6, ui().BitBtn7})
-        EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
-    EXPECT_TRUE(ui().BitBtn8->isEnabled());
+    expectAnswersWithCommandsWaiting(ui().ProgressBar1);
     EXPECT_FALSE(drop({temp.write("dropped.mp3")}));
     EXPECT_EQ(entries(), (std::vector<std::string>{a, b, c}));
     // What the copy works on is the list as it stood when the folder was confirmed.
