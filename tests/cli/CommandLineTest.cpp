@@ -515,12 +515,12 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndTheirLetters) {
                 const std::size_t at = help.out.find("  " + option.front() + " ");
                 ASSERT_NE(at, std::string::npos) << option.front() << "\n" << help.out;
                 // Its entry runs to the next line that names an option.
-                const std::size_t next = std::min(help.out.find("\n  -", at + 1),
-                                                  help.out.find("\n      -", at + 1));
+                const std::size_t next =
+                    std::min(help.out.find("\n  -", at + 1), help.out.find("\n      -", at + 1));
                 const std::string entry = help.out.substr(at, next - at);
                 for (std::size_t i = 1; i < option.size(); ++i)
-                    EXPECT_NE(entry.find(option[i]), std::string::npos)
-                        << option[i] << " in\n" << entry;
+                    EXPECT_NE(entry.find(option[i]), std::string::npos) << option[i] << " in\n"
+                                                                        << entry;
             }
             EXPECT_EQ(run({"--he"}, language), help);
         }
