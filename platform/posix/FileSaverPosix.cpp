@@ -45,6 +45,20 @@ std::pair<std::string, std::string> folderAndName(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Gives `fd` the owner, group and permissions of `existing`, changing only what differs:
+// file systems without owners and permissions (FAT through FUSE) refuse every change, even
+// to what a file has already.
+bool takeOwnerAndMode(int fd, const struct stat& existing) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return false;
+    const mode_t mode = existing.st_mode & 07777;
+    // The owner first: a change of owner clears the set-ID bits.
+    if (info.st_uid != existing.st_uid || info.st_gid != existing.st_gid)
+        return ::fchown(fd, existing.st_uid, existing.st_gid) == 0 && ::fchmod(fd, mode) == 0;
+    return (info.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0;
+}
+
 } // namespace
 
 // The bytes go to a replacement that a rename puts in the target's place (unnamed until
@@ -87,10 +101,7 @@ bool FileSaver::State::createReplacement(const struct stat* existing) {
             return replacement.get() >= 0;
         });
     }
-    // The owner first: a change of owner clears the set-ID bits.
-    if (replacement.get() >= 0 &&
-        (!existing || (::fchown(replacement.get(), existing->st_uid, existing->st_gid) == 0 &&
-                       ::fchmod(replacement.get(), existing->st_mode & 07777) == 0)))
+    if (replacement.get() >= 0 && (!existing || takeOwnerAndMode(replacement.get(), *existing)))
         return true;
     const bool mayWriteInPlace = existing && (errno == EACCES || errno == EPERM);
     discardReplacement();

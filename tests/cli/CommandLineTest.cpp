@@ -6,6 +6,7 @@
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -486,18 +487,45 @@ TEST(CommandLineTest, EveryOptionInEveryGnuForm) {
     }
 }
 
+// Every option as the help spells it, its letter too, with the values it takes named in its
+// own entry, in both languages.
 TEST(CommandLineTest, HelpNamesEveryOptionAndTheirLetters) {
+    const std::vector<std::string> options[] = {
+        {"-f, --filter=FILTER", "all", "sound", "movie", "image"},
+        {"-s, --sort"},
+        {"--encoding=ENC", "utf-8", "utf-16", "shift_jis"},
+        {"-u, --utf16", "--encoding=utf-16"},
+        {"-n, --names-only"},
+        {"-o, --output=FILE"},
+        {"-c, --copy-to=DIR"},
+        {"--fat-names=HOW", "replace", "skip"},
+        {"--number", "001"},
+        {"--list-name=NAME"},
+        {"--verify"},
+        {"--help"},
+        {"--version"},
+    };
     for (const auto& [runnerName, run] : runners) {
-        SCOPED_TRACE(runnerName);
-        const Outcome help = run({"--help"}, Language::Japanese);
-        EXPECT_EQ(help.status, 0);
-        EXPECT_TRUE(help.out.starts_with("使い方: kandrel-cli [オプション]... パス...\n"))
-            << help.out;
-        for (const char* option :
-             {"-f, --filter=FILTER", "-s, --sort", "-u, --utf16", "-n, --names-only",
-              "-o, --output=FILE", "-c, --copy-to=DIR", "--help", "--version"})
-            EXPECT_NE(help.out.find(option), std::string::npos) << option;
-        EXPECT_EQ(run({"--he"}, Language::Japanese), help);
+        for (const Language language : {Language::Japanese, Language::English}) {
+            SCOPED_TRACE(std::string(runnerName) +
+                         (language == Language::English ? ", English" : ", Japanese"));
+            const Outcome help = run({"--help"}, language);
+            EXPECT_EQ(help.status, 0);
+            for (const std::vector<std::string>& option : options) {
+                const std::size_t at = help.out.find("  " + option.front() + " ");
+                ASSERT_NE(at, std::string::npos) << option.front() << "\n" << help.out;
+                // Its entry runs to the next line that names an option.
+                const std::size_t next =
+                    std::min(help.out.find("\n  -", at + 1), help.out.find("\n      -", at + 1));
+                const std::string entry = help.out.substr(at, next - at);
+                for (std::size_t i = 1; i < option.size(); ++i)
+                    EXPECT_NE(entry.find(option[i]), std::string::npos) << option[i] << " in\n"
+                                                                        << entry;
+            }
+            EXPECT_EQ(run({"--he"}, language), help);
+        }
+        EXPECT_TRUE(run({"--help"}, Language::Japanese)
+                        .out.starts_with("使い方: kandrel-cli [オプション]... パス...\n"));
         EXPECT_EQ(run({"--bogus", "--help"}, Language::Japanese).status, 2);
     }
 }

@@ -202,6 +202,12 @@ TEST_F(CopyToStickTest, TheListOnTheStickNamesTheCopiesAsTheyAreThere) {
     EXPECT_EQ(read.output, stick.folder() + "/a_b.mp3\n" + stick.folder() + "/#start.wav\n" +
                                stick.folder() + "/_.mp3\n" + stick.folder() + "/plain.mp3\n")
         << read.error;
+
+    // A song added to the list later: the next run replaces the list that the stick holds.
+    const std::string added = temp.write("src/added.mp3", "added");
+    const ProcessEnd again = copy({files[3], added}, {"--list-name=car.m3u"});
+    EXPECT_EQ(again.exitStatus, 0) << again.error;
+    EXPECT_EQ(readBytes(stick.folder() + "/car.m3u"), "plain.mp3\r\nadded.mp3\r\n");
 }
 
 TEST_F(CopyToStickTest, TemporaryCopiesThatKilledRunsLeftAreRemoved) {
