@@ -41,11 +41,6 @@ bool isExtensionMask(std::string_view mask) {
                         [](char c) { return c == '*' || c == '?' || c == '.'; });
 }
 
-// An .m3u8 list is UTF-8 by its kind.
-ListEncoding encodingFor(std::optional<ListFormat> format, ListEncoding asked) {
-    return format == ListFormat::M3u8 ? ListEncoding::Utf8 : asked;
-}
-
 } // namespace
 
 std::string StripPath(std::string_view entry, std::string_view path, const CodePage& codePage) {
@@ -271,7 +266,7 @@ ListEditor::SavePlace ListEditor::SavePreset() const {
 std::vector<ListEditor::LeftOutEntry> ListEditor::SaveList(const std::string& path, bool stripPaths,
                                                            ListEncoding asked) {
     const StringList& entries = entries_.items();
-    const ListEncoding encoding = encodingFor(listFormatOf(path, syntax_), asked);
+    const ListEncoding encoding = encodingFor(path, asked, syntax_);
     const std::vector<LeftOutLine> leftOut =
         stripPaths ? WriteListFile(path, namesOnly(entries, syntax_), encoding, syntax_.codePage())
                    : WriteListFile(path, entries, encoding, syntax_.codePage());

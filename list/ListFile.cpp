@@ -141,6 +141,10 @@ std::vector<LeftOutLine> writeListPieces(const StringList& list, ListEncoding en
     return leftOut;
 }
 
+ListEncoding encodingFor(std::string_view path, ListEncoding asked, const PathSyntax& syntax) {
+    return listFormatOf(path, syntax) == ListFormat::M3u8 ? ListEncoding::Utf8 : asked;
+}
+
 std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines,
                                        ListEncoding encoding, const CodePage& codePage) {
     FileSaver file(path);

@@ -25,6 +25,10 @@ std::optional<ListFormat> listFormatOf(std::string_view path,
 // The forms that a list file is written in. Shift_JIS (CP932, as Japanese Windows writes
 // it) is what Japanese car stereos read.
 enum class ListEncoding { CodePage, Utf16, Utf8, ShiftJis };
+// The form that a list file named `path` is written in when `asked` is: an .m3u8 list is
+// UTF-8 by its kind.
+ListEncoding encodingFor(std::string_view path, ListEncoding asked,
+                         const PathSyntax& syntax = systemPathSyntax());
 
 // Why a line is left out of a list file: the form cannot hold it exactly. A line break
 // would make two lines of it; UTF-16 and UTF-8 have no characters for bytes that are not

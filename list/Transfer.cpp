@@ -1,6 +1,7 @@
 #include "list/Transfer.h"
 
 #include "list/ListEditor.h"
+#include "platform/Catalog.h"
 #include "platform/FileErrors.h"
 
 #include <chrono>
@@ -109,6 +110,12 @@ private:
 
     ListOnTarget writeList(const std::string& name) {
         ListOnTarget list;
+        // The list would replace a file of the list.
+        if (plan_.namesAFile(name, systemPathSyntax().codePage())) {
+            list.error =
+                userText("リストは書いていません: %1 はリストのファイルの名前です", {name});
+            return list;
+        }
         try {
             list.leftOut = writeListOnTarget(plan_, report_, folder_, name, options_.listEncoding);
         } catch (const EStreamError& error) {
@@ -197,8 +204,9 @@ std::vector<LeftOutName> writeListOnTarget(const TransferPlan& plan, const Trans
         }
     }
     std::vector<LeftOutName> leftOut;
-    for (const LeftOutLine& line : WriteListFile(syntax.withTrailingDelimiter(folder.path()) + name,
-                                                 lines, encoding, syntax.codePage()))
+    for (const LeftOutLine& line :
+         WriteListFile(syntax.withTrailingDelimiter(folder.path()) + name, lines,
+                       encodingFor(name, encoding, syntax), syntax.codePage()))
         leftOut.push_back({there[line.index]->name, line.reason});
     return leftOut;
 }

@@ -135,6 +135,14 @@ bool TransferPlan::hasCollisions() const {
                        [](const PlannedFile& file) { return file.nameTaken; });
 }
 
+bool TransferPlan::namesAFile(std::string_view name, const CodePage& codePage) const {
+    const std::string wanted = comparable(name, fileSystem, codePage);
+    return std::any_of(files.begin(), files.end(), [&](const PlannedFile& file) {
+        return file.step != PlannedFile::Step::Skip &&
+               comparable(file.name, fileSystem, codePage) == wanted;
+    });
+}
+
 TransferPlan planTransfer(const StringList& entries, const TargetFolder& folder,
                           const PlanChoices& choices, const PathSyntax& syntax) {
     TransferPlan plan;

@@ -67,6 +67,9 @@ struct TransferPlan {
     // than Stop was made.
     std::vector<const PlannedFile*> problems() const;
     bool hasCollisions() const;
+    // Whether one of its files goes into the folder, or is there, under `name`, as the
+    // folder's file system compares names.
+    bool namesAFile(std::string_view name, const CodePage& codePage) const;
     bool fitsInFreeSpace() const { return bytesNeeded <= fileSystem.freeBytes; }
 };
 

@@ -1352,7 +1352,20 @@ TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) 
     const std::string c = temp.write("jazz/曲.mp3", "song");
     const std::string target = temp.makeFolder("target");
     fill({a, b, c});
-    inPlan = [](PlanDialog& dialog) {
+    // Numbered, with the list written into the folder in Shift_JIS under `listName`.
+    const auto copyNumberedWithList = [](PlanDialog& dialog, const QString& listName) {
+        QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+        QTest::mouseClick(planControl<QCheckBox>(dialog, "writeList"), Qt::LeftButton);
+        auto* name = planControl<QLineEdit>(dialog, "listName");
+        ASSERT_TRUE(name->isEnabled());
+        EXPECT_EQ(name->text(), "playlist.m3u");
+        name->clear();
+        QTest::keyClicks(name, listName);
+        planControl<QComboBox>(dialog, "listEncoding")->setCurrentText("Shift_JIS");
+        QTest::mouseClick(planControl<QCheckBox>(dialog, "verify"), Qt::LeftButton);
+        QTest::mouseClick(planControl<QPushButton>(dialog, "copy"), Qt::LeftButton);
+    };
+    inPlan = [&](PlanDialog& dialog) {
         EXPECT_TRUE(dialog.problems().contains("track.mp3: "));
         EXPECT_TRUE(dialog.summary().startsWith("2 個のファイル"))
             << dialog.summary().toStdString();
@@ -1360,15 +1373,8 @@ TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) 
         QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
         EXPECT_TRUE(dialog.summary().startsWith("3 個のファイル"))
             << dialog.summary().toStdString();
-        QTest::mouseClick(planControl<QCheckBox>(dialog, "writeList"), Qt::LeftButton);
-        auto* name = planControl<QLineEdit>(dialog, "listName");
-        ASSERT_TRUE(name->isEnabled());
-        EXPECT_EQ(name->text(), "playlist.m3u");
-        name->clear();
-        QTest::keyClicks(name, "car.m3u");
-        planControl<QComboBox>(dialog, "listEncoding")->setCurrentText("Shift_JIS");
-        QTest::mouseClick(planControl<QCheckBox>(dialog, "verify"), Qt::LeftButton);
-        QTest::mouseClick(planControl<QPushButton>(dialog, "copy"), Qt::LeftButton);
+        QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+        copyNumberedWithList(dialog, "car.m3u");
     };
     ASSERT_TRUE(startTransfer(target));
     ASSERT_TRUE(transferEnds());
@@ -1376,8 +1382,15 @@ TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) 
     EXPECT_EQ(namesIn(target), (std::vector<std::string>{"001 track.mp3", "002 track.mp3",
                                                          "003 曲.mp3", "car.m3u"}));
     EXPECT_EQ(readBytes(target + "/002 track.mp3"), "jazz");
-    EXPECT_EQ(readBytes(target + "/car.m3u"),
-              "001 track.mp3\r\n002 track.mp3\r\n003 \x8b\xc8.mp3\r\n");
+    const std::string inShiftJis = "001 track.mp3\r\n002 track.mp3\r\n003 \x8b\xc8.mp3\r\n";
+    EXPECT_EQ(readBytes(target + "/car.m3u"), inShiftJis);
+
+    // Again, the copies already there: an .m3u8 list is UTF-8 whatever form was chosen.
+    inPlan = [&](PlanDialog& dialog) { copyNumberedWithList(dialog, "car.m3u8"); };
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(transferEnds());
+    EXPECT_EQ(readBytes(target + "/car.m3u"), inShiftJis);
+    EXPECT_EQ(readBytes(target + "/car.m3u8"), "001 track.mp3\r\n002 track.mp3\r\n003 曲.mp3\r\n");
 }
 
 TEST_F(TForm1TransferTest, ThePlanNamesTwentyProblemsThenDotsAndTheStickThatIsTooSmall) {

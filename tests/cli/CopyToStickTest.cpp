@@ -208,6 +208,14 @@ TEST_F(CopyToStickTest, TheListOnTheStickNamesTheCopiesAsTheyAreThere) {
     const ProcessEnd again = copy({files[3], added}, {"--list-name=car.m3u"});
     EXPECT_EQ(again.exitStatus, 0) << again.error;
     EXPECT_EQ(readBytes(stick.folder() + "/car.m3u"), "plain.mp3\r\nadded.mp3\r\n");
+
+    // Never over a file of the list, whose name FAT takes whatever its case.
+    const std::string song = temp.write("src/Song.m3u", "a song's list");
+    const ProcessEnd over = copy({files[3], song}, {"--list-name=SONG.M3U"});
+    EXPECT_EQ(over.exitStatus, 1);
+    EXPECT_TRUE(holds(over.error, "リストは書いていません: SONG.M3U はリストのファイルの名前です"))
+        << over.error;
+    EXPECT_EQ(readBytes(stick.folder() + "/Song.m3u"), "a song's list");
 }
 
 TEST_F(CopyToStickTest, TemporaryCopiesThatKilledRunsLeftAreRemoved) {
