@@ -454,14 +454,13 @@ void StringList::assign(StringList&& other) {
     });
 }
 
-void StringList::assignLines(std::string text) {
+void StringList::assignLines(HeldText text) {
     change({Change::Kind::Reset}, [&] {
         entries_ = std::vector<Entry>();
         dropBytes();
-        auto bytes = std::make_shared<const std::string>(std::move(text));
-        forEachLine(*bytes, [&](std::string_view line) { entries_.push_back({line}); });
-        storedBytes_ = bytes->size();
-        blocks_.push_back(std::move(bytes));
+        forEachLine(text.text, [&](std::string_view line) { entries_.push_back({line}); });
+        storedBytes_ = text.text.size();
+        blocks_.push_back(std::move(text.holder));
         pendingFrom_ = sorted_ ? 0 : entries_.size();
         mergePending();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CodePage.h"
+#include "platform/HeldText.h"
 
 #include <cstddef>
 #include <iterator>
@@ -134,7 +135,7 @@ public:
     // Replaces the whole content by the lines of `text` (split as textToLines splits them),
     // which are kept in `text`'s own bytes: a list file read whole becomes a list without a
     // copy.
-    void assignLines(std::string text);
+    void assignLines(HeldText text);
 
     bool isSorted() const { return sorted_; }
     // Turning sorted mode on sorts the present texts; turning it off keeps their order.

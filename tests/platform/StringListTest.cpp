@@ -265,9 +265,9 @@ TEST(StringListTest, CopiesAndMovesAreIndependentLists) {
 TEST(StringListTest, AssignedLinesAreSplitInPlace) {
     StringList list;
     list.setSorted(true);
-    list.assignLines("b\r\na\n\nc\rd\r\n");
+    list.assignLines(std::string("b\r\na\n\nc\rd\r\n"));
     EXPECT_EQ(list.lines(), (Lines{"", "a", "b", "c", "d"}));
-    list.assignLines("");
+    list.assignLines(std::string());
     EXPECT_TRUE(list.isEmpty());
 }
 
