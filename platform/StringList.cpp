@@ -225,7 +225,7 @@ void StringList::dropPendingDuplicates() const {
     }
 }
 
-void StringList::mergePending() const {
+void StringList::mergePending(bool inOrder) const {
     if (pendingFrom_ >= entries_.size())
         return;
     if (sorted_ && duplicatesIgnored_)
@@ -238,7 +238,9 @@ void StringList::mergePending() const {
     std::vector<std::size_t> runs = {0};
     if (pendingFrom_ > 0)
         runs.push_back(pendingFrom_);
-    for (std::size_t run = pendingFrom_; run < entries_.size();)
+    if (inOrder)
+        runs.push_back(entries_.size());
+    for (std::size_t run = pendingFrom_; run < entries_.size() && !inOrder;)
         runs.push_back(run = static_cast<std::size_t>(
                            std::is_sorted_until(start + static_cast<std::ptrdiff_t>(run),
                                                 entries_.end(), less) -
@@ -322,7 +324,12 @@ void StringList::append(const StringList& other) {
     if (other.entries_.empty())
         return;
     keepBlocksOf(other);
+    // Sorted alike, the entries come as one run in order: placed by one merge, without a
+    // look at each of them for where their runs end.
+    const bool inOrder = sorted_ && other.sorted_ && other.codePage_ == codePage_;
     const auto appendAll = [&] {
+        if (inOrder)
+            mergePending();
         entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
     };
     if (updateDepth_ > 0 || !observer_) {
@@ -331,14 +338,14 @@ void StringList::append(const StringList& other) {
         appendAll();
         if (!sorted_)
             pendingFrom_ = entries_.size();
-        else if (other.sorted_)
-            mergePending();
+        else if (inOrder)
+            mergePending(true);
         return;
     }
     if (sorted_) {
         change({Change::Kind::Reset}, [&] {
             appendAll();
-            mergePending();
+            mergePending(inOrder);
         });
         return;
     }

@@ -371,7 +371,9 @@ TEST(StringListTest, RandomEditsKeepTheOrderingRules) {
                     break;
                 }
                 case 3: {
+                    // A sorted list comes as one run in order.
                     StringList other(CodePage::utf8());
+                    other.setSorted(below(2) == 0);
                     for (std::size_t n = below(5); n > 0; --n)
                         other.append(text());
                     list.append(other);
