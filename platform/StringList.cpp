@@ -5,6 +5,7 @@
 #include "platform/TextServices.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <numeric>
@@ -330,6 +331,12 @@ void StringList::append(const StringList& other) {
     const auto appendAll = [&] {
         if (inOrder)
             mergePending();
+        // Grown in powers of two, as appends one at a time grow it: a list handed on in
+        // batches takes no more memory than one filled entry by entry, whose growth by the
+        // size of a batch could hold twice what it needs while it copies the rest.
+        const std::size_t needed = entries_.size() + other.entries_.size();
+        if (needed > entries_.capacity())
+            entries_.reserve(std::bit_ceil(needed));
         entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
     };
     if (updateDepth_ > 0 || !observer_) {
