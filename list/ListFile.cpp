@@ -157,7 +157,7 @@ std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList
 ListReading readListFile(const std::string& path, ListFormat format, StringList& lines,
                          const CodePage& codePage) {
     const std::string folder(systemPathSyntax().pathPart(path));
-    std::string bytes = readWholeFile(path);
+    HeldText bytes = readWholeFile(path);
     ListReading reading;
     if (format == ListFormat::Xspf) {
         std::optional<XspfList> xspf = xspfLocations(bytes);

@@ -26,13 +26,13 @@ template <typename Char> std::size_t lineAt(std::basic_string_view<Char> text, s
 }
 
 // Cuts `text` at its first zero byte, with a fault when something other than zeros follows.
-void cutAtZero(std::string& text, std::vector<ListFault>& faults) {
+void cutAtZero(std::string_view& text, std::vector<ListFault>& faults) {
     const std::size_t zero = text.find('\0');
-    if (zero == std::string::npos)
+    if (zero == std::string_view::npos)
         return;
-    if (text.find_first_not_of('\0', zero) != std::string::npos)
-        faults.push_back({ListFault::Kind::ZeroByte, lineAt(std::string_view(text), zero), {}});
-    text.resize(zero);
+    if (text.find_first_not_of('\0', zero) != std::string_view::npos)
+        faults.push_back({ListFault::Kind::ZeroByte, lineAt(text, zero), {}});
+    text = text.substr(0, zero);
 }
 
 bool isHighSurrogate(char16_t unit) {
@@ -105,7 +105,7 @@ ListText fromUtf16(std::string_view bytes, bool littleEndian, const CodePage& co
 
 // A Shift_JIS text in the code page, line by line, each line that `keepsRawLine` asks for
 // kept as it was. None when the text is not Shift_JIS.
-std::optional<std::string> fromShiftJis(const std::string& raw, const CodePage& codePage,
+std::optional<std::string> fromShiftJis(std::string_view raw, const CodePage& codePage,
                                         const std::function<bool(std::string_view)>& keepsRawLine) {
     const std::optional<std::u16string> units = CodePage::cp932().toUtf16Exactly(raw);
     if (!units)
@@ -160,24 +160,25 @@ bool readsAsUtf8(std::string_view text) {
     return true;
 }
 
-ListText listText(std::string bytes, const CodePage& codePage, Unmarked unmarked,
+ListText listText(HeldText bytes, const CodePage& codePage, Unmarked unmarked,
                   const std::function<bool(std::string_view)>& keepsRawLine) {
-    const bool littleEndian = bytes.starts_with(littleEndianMark);
-    if (littleEndian || bytes.starts_with(bigEndianMark))
-        return fromUtf16(std::string_view(bytes).substr(2), littleEndian, codePage);
+    std::string_view text = bytes.text;
+    const bool littleEndian = text.starts_with(littleEndianMark);
+    if (littleEndian || text.starts_with(bigEndianMark))
+        return fromUtf16(text.substr(2), littleEndian, codePage);
     ListText read;
-    const bool utf8Marked = bytes.starts_with(utf8Mark);
+    const bool utf8Marked = text.starts_with(utf8Mark);
     if (utf8Marked)
-        bytes.erase(0, utf8Mark.size());
-    cutAtZero(bytes, read.faults);
+        text.remove_prefix(utf8Mark.size());
+    cutAtZero(text, read.faults);
     const bool utf8 = utf8Marked || unmarked == Unmarked::Utf8;
-    if (utf8 && codePage != CodePage::utf8()) {
-        read.text = codePage.fromUtf16(CodePage::utf8().toUtf16(bytes));
-    } else if (!utf8 && codePage == CodePage::utf8() && !readsAsUtf8(bytes)) {
-        std::optional<std::string> converted = fromShiftJis(bytes, codePage, keepsRawLine);
-        read.text = converted ? std::move(*converted) : std::move(bytes);
-    } else {
-        read.text = std::move(bytes);
-    }
+    std::optional<std::string> converted;
+    if (utf8 && codePage != CodePage::utf8())
+        converted = codePage.fromUtf16(CodePage::utf8().toUtf16(text));
+    else if (!utf8 && codePage == CodePage::utf8() && !readsAsUtf8(text))
+        converted = fromShiftJis(text, codePage, keepsRawLine);
+    // Where the bytes are the text already, it stays in them, without a copy.
+    read.text =
+        converted ? HeldText(std::move(*converted)) : HeldText(std::move(bytes.holder), text);
     return read;
 }

@@ -2,6 +2,7 @@
 
 #include "list/ListFault.h"
 #include "platform/CodePage.h"
+#include "platform/HeldText.h"
 
 #include <functional>
 #include <string>
@@ -20,7 +21,8 @@
 // when anything but zeros follows it. A line of UTF-16 that is no text is left out with a
 // fault of its own, so that it is never taken for another name.
 struct ListText {
-    std::string text;
+    // The bytes of the list file where they are already the text; a converted text otherwise.
+    HeldText text;
     std::vector<ListFault> faults;
 };
 
@@ -29,7 +31,7 @@ enum class Unmarked { InCodePage, Utf8 };
 // `keepsRawLine` is asked of each line of a Shift_JIS list whose bytes its reading changes:
 // true keeps the line's own bytes (they name a file, which a name stored in those bytes
 // does). Without it, every line is converted.
-ListText listText(std::string bytes, const CodePage& codePage,
+ListText listText(HeldText bytes, const CodePage& codePage,
                   Unmarked unmarked = Unmarked::InCodePage,
                   const std::function<bool(std::string_view)>& keepsRawLine = {});
 

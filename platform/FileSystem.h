@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/HeldText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,10 +11,10 @@
 // Saving, copying and listing folders have headers of their own (FileSaver.h, CopyFile.h,
 // FolderListing.h).
 
-// The whole file. Throws EFOpenError when it cannot be opened for reading or is not a
-// regular file (a folder, a FIFO, a device), at once and without waiting for a writer;
-// EReadError when it cannot be read to the end.
-std::string readWholeFile(const std::string& path);
+// The whole file, in memory of its own. Throws EFOpenError when it cannot be opened for
+// reading or is not a regular file (a folder, a FIFO, a device), at once and without waiting
+// for a writer; EReadError when it cannot be read to the end.
+HeldText readWholeFile(const std::string& path);
 
 // The process's current folder, empty when it cannot be found (it was removed, or a folder
 // above it cannot be read); and a change of it, false when the folder cannot be entered.

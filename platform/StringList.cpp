@@ -5,6 +5,7 @@
 #include "platform/TextServices.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <numeric>
@@ -225,7 +226,7 @@ void StringList::dropPendingDuplicates() const {
     }
 }
 
-void StringList::mergePending() const {
+void StringList::mergePending(bool inOrder) const {
     if (pendingFrom_ >= entries_.size())
         return;
     if (sorted_ && duplicatesIgnored_)
@@ -238,7 +239,9 @@ void StringList::mergePending() const {
     std::vector<std::size_t> runs = {0};
     if (pendingFrom_ > 0)
         runs.push_back(pendingFrom_);
-    for (std::size_t run = pendingFrom_; run < entries_.size();)
+    if (inOrder)
+        runs.push_back(entries_.size());
+    for (std::size_t run = pendingFrom_; run < entries_.size() && !inOrder;)
         runs.push_back(run = static_cast<std::size_t>(
                            std::is_sorted_until(start + static_cast<std::ptrdiff_t>(run),
                                                 entries_.end(), less) -
@@ -322,7 +325,18 @@ void StringList::append(const StringList& other) {
     if (other.entries_.empty())
         return;
     keepBlocksOf(other);
+    // Sorted alike, the entries come as one run in order: placed by one merge, without a
+    // look at each of them for where their runs end.
+    const bool inOrder = sorted_ && other.sorted_ && other.codePage_ == codePage_;
     const auto appendAll = [&] {
+        if (inOrder)
+            mergePending();
+        // Grown in powers of two, as appends one at a time grow it: a list handed on in
+        // batches takes no more memory than one filled entry by entry, whose growth by the
+        // size of a batch could hold twice what it needs while it copies the rest.
+        const std::size_t needed = entries_.size() + other.entries_.size();
+        if (needed > entries_.capacity())
+            entries_.reserve(std::bit_ceil(needed));
         entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
     };
     if (updateDepth_ > 0 || !observer_) {
@@ -331,14 +345,14 @@ void StringList::append(const StringList& other) {
         appendAll();
         if (!sorted_)
             pendingFrom_ = entries_.size();
-        else if (other.sorted_)
-            mergePending();
+        else if (inOrder)
+            mergePending(true);
         return;
     }
     if (sorted_) {
         change({Change::Kind::Reset}, [&] {
             appendAll();
-            mergePending();
+            mergePending(inOrder);
         });
         return;
     }
@@ -454,14 +468,13 @@ void StringList::assign(StringList&& other) {
     });
 }
 
-void StringList::assignLines(std::string text) {
+void StringList::assignLines(HeldText text) {
     change({Change::Kind::Reset}, [&] {
         entries_ = std::vector<Entry>();
         dropBytes();
-        auto bytes = std::make_shared<const std::string>(std::move(text));
-        forEachLine(*bytes, [&](std::string_view line) { entries_.push_back({line}); });
-        storedBytes_ = bytes->size();
-        blocks_.push_back(std::move(bytes));
+        forEachLine(text.text, [&](std::string_view line) { entries_.push_back({line}); });
+        storedBytes_ = text.text.size();
+        blocks_.push_back(std::move(text.holder));
         pendingFrom_ = sorted_ ? 0 : entries_.size();
         mergePending();
     });

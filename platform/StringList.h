@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CodePage.h"
+#include "platform/HeldText.h"
 
 #include <cstddef>
 #include <iterator>
@@ -113,7 +114,8 @@ public:
     void append(std::string_view text);
     // Appends every text of `other` in order (each to its sorted place in sorted mode),
     // sharing their bytes instead of copying them. Told as one insert, or in sorted mode as
-    // a reset: the texts are placed by one merge, at once when `other` is sorted too.
+    // a reset: the texts are placed by one merge, at once when `other` is sorted too (its
+    // texts are then taken as one run in order, as assign takes them).
     void append(const StringList& other);
     // Replaces the whole content by `other`'s texts, sharing their bytes; in sorted mode a
     // sorted `other` is taken as placed. Told as a reset.
@@ -134,7 +136,7 @@ public:
     // Replaces the whole content by the lines of `text` (split as textToLines splits them),
     // which are kept in `text`'s own bytes: a list file read whole becomes a list without a
     // copy.
-    void assignLines(std::string text);
+    void assignLines(HeldText text);
 
     bool isSorted() const { return sorted_; }
     // Turning sorted mode on sorts the present texts; turning it off keeps their order.
@@ -165,7 +167,9 @@ private:
     void keepBlocksOf(const StringList& other);
     void appendEntry(Entry entry);
     void dropBytes();
-    void mergePending() const;
+    // Merges the pending appends in; `inOrder` says that they are in order already, so that
+    // they need no look for runs.
+    void mergePending(bool inOrder = false) const;
     // The sorted order without the tie broken by bytes.
     int collate(std::string_view a, std::string_view b) const;
     bool heldAlready(std::string_view text, std::size_t heldCount) const;

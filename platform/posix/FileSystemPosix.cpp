@@ -8,34 +8,40 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #ifdef __linux__
 #include <linux/fs.h>
 #endif
 
-std::string readWholeFile(const std::string& path) {
+HeldText readWholeFile(const std::string& path) {
     // Opened without waiting, so that a FIFO with no writer cannot hang the open, and read
     // only when it is a regular file: a FIFO or a device such as /dev/zero may never end.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat info;
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError(path);
-    // Read straight into the text, one byte more than the size so that the end shows
-    // without a second read when the file has not grown meanwhile.
-    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    // Read straight into memory that nothing clears first, one byte more than the size so
+    // that the end shows without a second read when the file has not grown meanwhile.
+    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    std::shared_ptr<char[]> bytes = std::make_shared_for_overwrite<char[]>(capacity);
     std::size_t size = 0;
     for (;;) {
-        if (size == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(file.get(), bytes.data() + size, bytes.size() - size);
+        if (size == capacity) {
+            capacity *= 2;
+            std::shared_ptr<char[]> larger = std::make_shared_for_overwrite<char[]>(capacity);
+            std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+        }
+        const ssize_t got = ::read(file.get(), bytes.get() + size, capacity - size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
             throw EReadError();
         if (got == 0) {
-            bytes.resize(size);
-            return bytes;
+            const std::string_view text(bytes.get(), size);
+            return HeldText(std::move(bytes), text);
         }
         size += static_cast<std::size_t>(got);
     }

@@ -4,7 +4,10 @@
 #include "platform/Text.h"
 #include "platform/win32/Win32.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -18,7 +21,7 @@ constexpr bool isDirectory(DWORD attributes) {
 
 } // namespace
 
-std::string readWholeFile(const std::string& path) {
+HeldText readWholeFile(const std::string& path) {
     // A folder cannot be opened this way, so it is turned down here; a device or a pipe (CON,
     // \\.\pipe\...) is turned down after, as it may never end.
     const Handle file(::CreateFileW(widePath(path).c_str(), GENERIC_READ,
@@ -26,19 +29,31 @@ std::string readWholeFile(const std::string& path) {
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file || ::GetFileType(file.get()) != FILE_TYPE_DISK)
         throw EFOpenError(path);
-    std::string bytes;
-    LARGE_INTEGER size;
-    if (::GetFileSizeEx(file.get(), &size))
-        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-    std::array<char, 65536> buffer;
+    // Read straight into memory that nothing clears first, one byte more than the size so
+    // that the end shows without a second read when the file has not grown meanwhile.
+    LARGE_INTEGER fileSize;
+    std::size_t capacity =
+        (::GetFileSizeEx(file.get(), &fileSize) ? static_cast<std::size_t>(fileSize.QuadPart) : 0) +
+        1;
+    std::shared_ptr<char[]> bytes = std::make_shared_for_overwrite<char[]>(capacity);
+    std::size_t size = 0;
     for (;;) {
+        if (size == capacity) {
+            capacity *= 2;
+            std::shared_ptr<char[]> larger = std::make_shared_for_overwrite<char[]>(capacity);
+            std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+        }
+        // ReadFile reads at most 4 GiB at a time.
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity - size, 1u << 30));
         DWORD got = 0;
-        if (!::ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got,
-                        nullptr))
+        if (!::ReadFile(file.get(), bytes.get() + size, wanted, &got, nullptr))
             throw EReadError();
-        if (got == 0)
-            return bytes;
-        bytes.append(buffer.data(), got);
+        if (got == 0) {
+            const std::string_view text(bytes.get(), size);
+            return HeldText(std::move(bytes), text);
+        }
+        size += got;
     }
 }
 

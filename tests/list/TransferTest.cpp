@@ -13,9 +13,23 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether the copy tells how far it is within a file: Windows asks CopyFileExW's caller
+// between the pieces, Wine never does.
+bool progressWithinFiles() {
+#ifdef _WIN32
+    return !::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+#else
+    return true;
+#endif
+}
 
 // `entries` planned into `folder` as `choices` say (files whose names are a problem left
 // out), and carried out.
@@ -220,9 +234,9 @@ TEST(TransferTest, ProgressFollowsTheBytesALargeFileMovingItAsMuchAsItWeighs) {
             << i;
         withinTheLargeFile += told[i].filesDone == 10 && told[i].bytesDone > 10 * 1000;
     }
-#ifndef _WIN32 // Wine, which runs the Windows tests, never calls CopyFileEx's progress routine
-    EXPECT_GE(withinTheLargeFile, 3) << "the large file moves the progress as it goes";
-#endif
+    if (progressWithinFiles()) {
+        EXPECT_GE(withinTheLargeFile, 3) << "the large file moves the progress as it goes";
+    }
     EXPECT_EQ(told.back().bytesDone, all);
 }
 

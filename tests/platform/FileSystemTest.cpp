@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,8 +92,13 @@ TEST(FileSystemTest, AVolumeTellsItsLabel) {
 TEST(FileSystemTest, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     TempFolder temp;
     const std::string bytes("a\0b\r\n\xFF", 6);
-    EXPECT_EQ(readWholeFile(temp.write("f.m3u", bytes)), bytes);
-    EXPECT_EQ(readWholeFile(temp.makeLink("link.m3u", temp / "f.m3u")), bytes);
+    EXPECT_EQ(readWholeFile(temp.write("f.m3u", bytes)).text, bytes);
+    EXPECT_EQ(readWholeFile(temp.makeLink("link.m3u", temp / "f.m3u")).text, bytes);
+    // Its size said 0: what is read past the size is kept.
+    std::ifstream version("/proc/version", std::ios::binary);
+    const std::string proc{std::istreambuf_iterator<char>(version), {}};
+    ASSERT_FALSE(proc.empty());
+    EXPECT_EQ(readWholeFile("/proc/version").text, proc);
 
     const std::string fifo = temp / "fifo.m3u"; // no writer will ever come
     ::mkfifo(fifo.c_str(), 0644);

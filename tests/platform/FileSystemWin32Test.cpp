@@ -160,7 +160,7 @@ TEST(FileSystemWin32Test, MakesAFolderWithACp932NameOrGivesTheCause) {
 TEST(FileSystemWin32Test, ReadsWholeFilesAndReportsWhatCannotBeOpened) {
     TempFolder temp;
     const std::string bytes("a\0b\r\n\xFF", 6);
-    EXPECT_EQ(readWholeFile(temp.write(so + ".m3u", bytes)), bytes);
+    EXPECT_EQ(readWholeFile(temp.write(so + ".m3u", bytes)).text, bytes);
     for (const std::string& path : {temp / "missing.m3u", temp.path()}) {
         try {
             readWholeFile(path);

@@ -265,9 +265,9 @@ TEST(StringListTest, CopiesAndMovesAreIndependentLists) {
 TEST(StringListTest, AssignedLinesAreSplitInPlace) {
     StringList list;
     list.setSorted(true);
-    list.assignLines("b\r\na\n\nc\rd\r\n");
+    list.assignLines(std::string("b\r\na\n\nc\rd\r\n"));
     EXPECT_EQ(list.lines(), (Lines{"", "a", "b", "c", "d"}));
-    list.assignLines("");
+    list.assignLines(std::string());
     EXPECT_TRUE(list.isEmpty());
 }
 
@@ -371,7 +371,9 @@ TEST(StringListTest, RandomEditsKeepTheOrderingRules) {
                     break;
                 }
                 case 3: {
+                    // A sorted list comes as one run in order.
                     StringList other(CodePage::utf8());
+                    other.setSorted(below(2) == 0);
                     for (std::size_t n = below(5); n > 0; --n)
                         other.append(text());
                     list.append(other);
