@@ -120,8 +120,8 @@ std::optional<std::vector<std::string>> TargetFolder::names() const {
     if (!listing)
         return std::nullopt;
     std::vector<std::string> names;
-    for (const FolderEntry& entry : listing->entries)
-        names.push_back(entry.name);
+    for (const FolderListing::Entry& entry : listing->entries)
+        names.emplace_back(listing->name(entry));
     return names;
 }
 

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,6 +33,16 @@ TransferReport transfer(const std::vector<std::string>& entries, const std::stri
     if (!target)
         throw std::runtime_error("no folder " + folder);
     return runTransfer(planTransfer(list, *target, choices), *target, {}, steps, std::move(stop));
+}
+
+// Whether a copy tells its progress as it goes: Wine's CopyFileExW does not call its
+// progress routine between the pieces of a file, as Windows does.
+bool progressToldWithinAFile() {
+#ifdef _WIN32
+    return ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") == nullptr;
+#else
+    return true;
+#endif
 }
 
 // The file's modification time set `seconds` from the present one.
@@ -220,7 +234,9 @@ TEST(TransferTest, ProgressFollowsTheBytesALargeFileMovingItAsMuchAsItWeighs) {
             << i;
         withinTheLargeFile += told[i].filesDone == 10 && told[i].bytesDone > 10 * 1000;
     }
-    EXPECT_GE(withinTheLargeFile, 3) << "the large file moves the progress as it goes";
+    if (progressToldWithinAFile()) {
+        EXPECT_GE(withinTheLargeFile, 3) << "the large file moves the progress as it goes";
+    }
     EXPECT_EQ(told.back().bytesDone, all);
 }
 
