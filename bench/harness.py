@@ -21,7 +21,12 @@ BUILD = os.path.join(ROOT, "build-bench")
 CLI = os.path.join(BUILD, "kandrel-cli")
 WINDOW_BENCH = os.path.join(BUILD, "bench", "window-bench")
 REPAINT_PROBE = os.path.join(BUILD, "bench", "repaint-probe")
-TARGETS = ("kandrel-cli", "window-bench", "repaint-probe")
+PLAN_BENCH = os.path.join(BUILD, "bench", "plan-bench")
+TARGETS = ("kandrel-cli", "window-bench", "repaint-probe", "plan-bench")
+# kandrel-cli's messages in English, which the benchmarks check; the rest of the locale as
+# the user has it.
+CLI_ENV = {**{name: value for name, value in os.environ.items() if name != "LC_ALL"},
+           "LC_MESSAGES": "en_US.UTF-8"}
 
 # Release code is what users run; the tests are not needed here.
 CONFIGURATION = {"CMAKE_BUILD_TYPE:STRING": "Release", "KANDREL_BENCH:BOOL": "ON",
@@ -74,9 +79,11 @@ class Command:
     stdout: str = os.devnull
     stderr: str = os.devnull
     env: dict = None
+    status: int = 0  # the exit status it is to end with
 
     def __call__(self):
-        """Runs the program to its end; exits the benchmark when it fails."""
+        """Runs the program to its end; exits the benchmark when it ends otherwise than
+        with `status`."""
         out = os.open(self.stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         err = os.open(self.stderr, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         start = time.perf_counter()
@@ -88,8 +95,8 @@ class Command:
         os.close(out)
         os.close(err)
         code = os.waitstatus_to_exitcode(status)
-        if code != 0:
-            message = f"{' '.join(self.argv)} failed with status {code}"
+        if code != self.status:
+            message = f"{' '.join(self.argv)} ended with status {code}, not {self.status}"
             if self.stderr != os.devnull:
                 with open(self.stderr, encoding="utf-8", errors="replace") as f:
                     message += ":\n" + f.read()
@@ -315,6 +322,72 @@ def copy_files(base, files=2_000, size=1 << 20, seed=20240602):
     return path
 
 
+def big_file(base, size=400 << 20, seed=20240604):
+    """One folder holding one file of `size` random bytes."""
+
+    def make(folder):
+        rng = random.Random(seed)
+        with open(os.path.join(folder, "long take.wav"), "xb") as f:
+            for _ in range(0, size, 1 << 20):
+                f.write(rng.randbytes(min(1 << 20, size - f.tell())))
+        return [1]
+
+    path = os.path.join(base, f"copy-big-{size >> 20}M")
+    generated(path, f"big file 1: seed={seed} size={size}", make)
+    return path
+
+
+def linked(folder, suffix, rename, recipe, keep=None):
+    """A sibling of `folder` with its files (the first `keep` in name order, if given) as hard
+    links, each under `rename(name)`: the same bytes under other names, at no cost in space
+    or in page cache. `recipe` names the rule (see `generated`)."""
+
+    def make(links):
+        names = sorted(os.listdir(folder))[:keep]
+        for name in names:
+            os.link(os.path.join(folder, name), os.path.join(links, rename(name)))
+        return [len(names)]
+
+    path = folder + suffix
+    generated(path, f"links 1: {folder} {recipe}", make)
+    return path
+
+
+def ascii_named(folder):
+    """`folder`'s files under names of ASCII alone (each other character "_"), which FAT
+    through fusefat takes."""
+    return linked(folder, "-ascii",
+                  lambda name: "".join(c if c.isascii() else "_" for c in name), "ascii")
+
+
+class FatImage:
+    """A FAT file system in the image file `image`, mounted on `folder` through fusefat as the
+    tests mount a stick (root and /dev/fuse needed). FUSE's writes are taken 128 KiB at a
+    time (big_writes), not 4 KiB: fusefat updates its tables at each, and would otherwise
+    be most of any figure."""
+
+    def __init__(self, image, folder, megabytes):
+        self.image = image
+        self.folder = folder
+        self.megabytes = megabytes
+
+    def fresh(self):
+        """A new, empty file system on `folder`; what the last one held is synced away."""
+        self.unmount()
+        if os.path.exists(self.image):
+            os.remove(self.image)
+        subprocess.run(["mkfs.fat", "-F", "32", "-C", self.image, str(self.megabytes * 1024)],
+                       check=True, stdout=subprocess.DEVNULL)
+        os.makedirs(self.folder, exist_ok=True)
+        subprocess.run(["fusefat", "-o", "rw+,big_writes", self.image, self.folder], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.sync()
+
+    def unmount(self):
+        if os.path.ismount(self.folder):
+            subprocess.run(["fusermount", "-u", self.folder], check=True)
+
+
 @dataclasses.dataclass
 class Figure:
     """One row of the table: a measured value beside its reference, if it has one. It meets
@@ -342,11 +415,18 @@ def _amount(value, unit):
     return "-" if value is None else f"{value:.3f} {unit}" if unit == "s" else f"{value:.1f} {unit}"
 
 
+def file_system(folder):
+    """The type of the file system that holds `folder`, as the mount table names it ("ext4",
+    "fuse.fusefat"), or "?"."""
+    found = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "-T", folder], capture_output=True,
+                           text=True)
+    return found.stdout.strip() or "?"
+
+
 def machine(folder):
     """A line on what the figures were measured on."""
-    fs = subprocess.run(["stat", "-f", "-c", "%T", folder], capture_output=True, text=True)
     return (f"nproc {len(os.sched_getaffinity(0))}, load average {os.getloadavg()[0]:.1f}, "
-            f"file system {fs.stdout.strip() or '?'}")
+            f"file system {file_system(folder)}")
 
 
 def print_table(title, notes, figures):

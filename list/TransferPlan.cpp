@@ -6,6 +6,9 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -60,9 +63,10 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
     const CodePage& codePage = syntax.codePage();
     const TargetFileSystem& system = plan.fileSystem;
     const auto there = namesThere(folder, system, codePage);
-    std::unordered_set<std::string> taken; // by earlier files of the list
-    plan.bytesToCopy = plan.bytesNeeded = 0;
     const std::size_t count = plan.files.size();
+    std::unordered_set<std::string> taken; // by earlier files of the list
+    taken.reserve(count);
+    plan.bytesToCopy = plan.bytesNeeded = 0;
     for (std::size_t i = 0; i < count; ++i) {
         PlannedFile& file = plan.files[i];
         file.name = syntax.namePart(file.entry);
@@ -88,8 +92,8 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
         if (file.step == PlannedFile::Step::Skip)
             continue;
 
-        const std::string key = comparable(file.name, system, codePage);
-        file.nameTaken = !taken.insert(key).second;
+        const auto [key, first] = taken.insert(comparable(file.name, system, codePage));
+        file.nameTaken = !first;
         file.awaitsChoice = choices.names == NameChoice::Stop &&
                             (file.nameProblem || file.tooLarge || file.nameTaken);
         if (file.nameTaken) {
@@ -97,7 +101,7 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
                 skip(file, CopyCause::NameEarlierInList);
             continue;
         }
-        if (const auto held = there.find(key); held != there.end()) {
+        if (const auto held = there.find(*key); held != there.end()) {
             const auto facts = folder.factsOf(held->second);
             if (facts && isSameFile(*facts, file.facts))
                 file.step = PlannedFile::Step::AlreadyThere;
@@ -111,6 +115,51 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
         const std::uint64_t unit = system.allocationUnit;
         plan.bytesNeeded += (file.facts.size + unit - 1) / unit * unit;
     }
+}
+
+// Looks up the file that `file` names, with `path` as room for its path.
+void lookUpSource(PlannedFile& file, std::string& path, const PathSyntax& syntax) {
+    const std::string_view name = syntax.namePart(file.entry);
+    int error = 0;
+    path.assign(file.entry);
+    const auto facts = fileFacts(path, &error);
+    // A path that ends in a delimiter, "." or ".." names a folder, and would name the target
+    // folder or the one above, which are always there.
+    if (name.empty() || name == "." || name == ".." || (facts && !facts->regular))
+        file.sourceProblem = CopyFailure{CopyCause::NotAFile, 0};
+    else if (!facts)
+        file.sourceProblem = sourceFailure(error);
+    else
+        file.facts = *facts;
+}
+
+// Looks up every file's source, on a thread for each core: each lookup is a system call
+// that may wait (on a network share, for the server), and a list of 200,000 files looked up
+// one at a time takes seconds. The threads take the files a batch at a time, so one that
+// is held up holds up no more than its batch, and this one takes whatever the others leave.
+void lookUpSources(std::vector<PlannedFile>& files, const PathSyntax& syntax) {
+    constexpr std::size_t batch = 1024;
+    std::atomic<std::size_t> next = 0;
+    const auto lookUp = [&] {
+        std::string path;
+        for (std::size_t begin; (begin = next.fetch_add(batch)) < files.size();) {
+            const std::size_t end = std::min(begin + batch, files.size());
+            for (std::size_t i = begin; i < end; ++i)
+                lookUpSource(files[i], path, syntax);
+        }
+    };
+    // As many threads as cores, but no more than batches.
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min(cores, files.size() / batch + 1) - 1;
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(lookUp);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    lookUp();
 }
 
 } // namespace
@@ -148,25 +197,16 @@ TransferPlan planTransfer(const StringList& entries, const TargetFolder& folder,
     TransferPlan plan;
     plan.entries = entries;
     plan.fileSystem = folder.fileSystem();
-    for (const std::string_view entry : plan.entries.texts()) {
+    const StringList::Texts texts = plan.entries.texts();
+    plan.files.reserve(texts.size());
+    for (const std::string_view entry : texts) {
         const ListLine kind = listLineKind(entry, syntax);
         if (kind == ListLine::Comment || kind == ListLine::Blank)
             continue;
-        PlannedFile file;
+        PlannedFile& file = plan.files.emplace_back();
         file.entry = entry;
-        const std::string_view name = syntax.namePart(entry);
-        int error = 0;
-        const auto facts = fileFacts(std::string(entry), &error);
-        // A path that ends in a delimiter, "." or ".." names a folder, and would name the
-        // target folder or the one above, which are always there.
-        if (name.empty() || name == "." || name == ".." || (facts && !facts->regular))
-            file.sourceProblem = CopyFailure{CopyCause::NotAFile, 0};
-        else if (!facts)
-            file.sourceProblem = sourceFailure(error);
-        else
-            file.facts = *facts;
-        plan.files.push_back(std::move(file));
     }
+    lookUpSources(plan.files, syntax);
     decide(plan, folder, choices, syntax);
     return plan;
 }

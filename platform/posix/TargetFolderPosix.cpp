@@ -152,14 +152,17 @@ std::optional<CopyFailure> TargetFolder::verify(std::string_view name,
         return writeOutFailure(errno);
     // Written out already, the copy's pages can go: what is read then comes from the device.
     ::posix_fadvise(copy.get(), 0, 0, POSIX_FADV_DONTNEED);
-    constexpr std::size_t chunk = 1 << 20;
-    std::vector<char> theirs(chunk), ours(chunk);
+    // Small buffers on the stack, in the processor's cache: two new ones of 1 MiB for each
+    // file cost more in page faults than reading back a song does.
+    constexpr std::size_t chunk = 64 * 1024;
+    char theirs[chunk];
+    char ours[chunk];
     for (off_t at = 0;; at += static_cast<off_t>(chunk)) {
-        const ssize_t got = readFully(copy.get(), theirs.data(), chunk, at);
-        const ssize_t expected = readFully(original.get(), ours.data(), chunk, at);
+        const ssize_t got = readFully(copy.get(), theirs, chunk, at);
+        const ssize_t expected = readFully(original.get(), ours, chunk, at);
         if (got < 0 || expected < 0)
             return writeOutFailure(errno);
-        if (got != expected || !std::equal(theirs.begin(), theirs.begin() + got, ours.begin()))
+        if (got != expected || !std::equal(theirs, theirs + got, ours))
             return CopyFailure{CopyCause::CopyDiffers, 0};
         if (static_cast<std::size_t>(got) < chunk)
             return std::nullopt;

@@ -240,6 +240,46 @@ TEST(TransferTest, ProgressFollowsTheBytesALargeFileMovingItAsMuchAsItWeighs) {
     EXPECT_EQ(told.back().bytesDone, all);
 }
 
+// A long list's files are looked up several batches at a time: each planned file still has
+// its own entry's facts, in list order.
+TEST(TransferTest, APlanOfALongListHasEachFilesOwnFacts) {
+    TempFolder temp;
+    StringList list;
+    struct Expected {
+        std::uint64_t size;
+        std::optional<CopyCause> problem;
+    };
+    std::vector<Expected> expected;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        if (i % 10 == 3) {
+            list.append(temp / (name + ".mp3"));
+            expected.push_back({0, CopyCause::SourceMissing});
+        } else if (i % 13 == 5) {
+            list.append(temp.makeFolder(name));
+            expected.push_back({0, CopyCause::NotAFile});
+        } else {
+            const std::size_t size = static_cast<std::size_t>(i % 97);
+            list.append(temp.write("d" + std::to_string(i % 7) + "/" + name + ".mp3",
+                                   std::string(size, 'x')));
+            expected.push_back({size, std::nullopt});
+        }
+    }
+    const std::optional<TargetFolder> target = TargetFolder::open(temp.makeFolder("to"));
+    ASSERT_TRUE(target);
+    const TransferPlan plan = planTransfer(list, *target);
+    ASSERT_EQ(plan.files.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const PlannedFile& file = plan.files[i];
+        ASSERT_EQ(file.entry, list[static_cast<int>(i)]) << i;
+        ASSERT_EQ(file.sourceProblem.has_value(), expected[i].problem.has_value()) << i;
+        if (file.sourceProblem)
+            EXPECT_EQ(file.sourceProblem->cause, *expected[i].problem) << i;
+        else
+            EXPECT_EQ(file.facts.size, expected[i].size) << i;
+    }
+}
+
 TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     TempFolder temp;
     temp.write("here/bare.mp3", "bare");

@@ -67,6 +67,47 @@ TEST(CopyFileTest, ACopyKeepsBytesPermissionsAndModificationTime) {
     EXPECT_EQ(readBytes(to + "/link.mp3"), cases[1].bytes);
 }
 
+// The copy is read back and compared a piece at a time: a difference anywhere counts, at
+// either end of a piece and of the file, and so does a byte more or less.
+TEST(CopyFileTest, VerifyingFindsEveryDifferenceBetweenACopyAndItsFile) {
+    TempFolder temp;
+    const std::optional<TargetFolder> folder = TargetFolder::open(temp.makeFolder("to"));
+    ASSERT_TRUE(folder);
+    const std::string odd = patternedBytes(200 * 1024 + 7);
+    const std::string whole = patternedBytes(256 * 1024); // whole pieces, whatever their size
+    const auto changed = [](std::string bytes, std::size_t at) {
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
+        return bytes;
+    };
+    struct Case {
+        std::string what, source, copy;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same bytes", odd, odd, true},
+        {"the same whole pieces", whole, whole, true},
+        {"both empty", "", "", true},
+        {"the first byte", odd, changed(odd, 0), false},
+        {"a byte inside", odd, changed(odd, 150 * 1024 + 3), false},
+        {"the last byte", odd, changed(odd, odd.size() - 1), false},
+        {"the last byte of whole pieces", whole, changed(whole, whole.size() - 1), false},
+        {"a byte missing", odd, odd.substr(0, odd.size() - 1), false},
+        {"a byte more", whole, whole + "x", false},
+        {"nothing", odd, "", false},
+    };
+    for (const Case& c : cases) {
+        const std::string source = temp.write("from/song.wav", c.source);
+        temp.write("to/song.wav", c.copy);
+        const std::optional<CopyFailure> failure = folder->verify("song.wav", source);
+        if (c.same) {
+            EXPECT_FALSE(failure) << c.what;
+        } else {
+            ASSERT_TRUE(failure) << c.what;
+            EXPECT_EQ(failure->cause, CopyCause::CopyDiffers) << c.what;
+        }
+    }
+}
+
 TEST(CopyFileTest, ACopyNeverTouchesWhatIsAlreadyThere) {
     TempFolder temp;
     const std::string source = temp.write("new.mp3", "new");
