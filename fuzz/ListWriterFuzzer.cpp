@@ -49,10 +49,41 @@ std::string wholeList(const std::vector<std::string>& kept, ListEncoding encodin
         return text;
     case ListEncoding::Utf16:
         return listFileBytes(text, true, codePage);
+    case ListEncoding::ShiftJis:
+        return codePage == CodePage::cp932() ? text
+                                             : CodePage::cp932().fromUtf16(codePage.toUtf16(text));
     case ListEncoding::Utf8:
         break;
     }
     return codePage == CodePage::utf8() ? text : CodePage::utf8().fromUtf16(codePage.toUtf16(text));
+}
+
+// Whether the form holds `line` exactly, line breaks aside.
+bool holds(std::string_view line, ListEncoding encoding, const CodePage& codePage) {
+    const bool converted = encoding == ListEncoding::Utf16 ||
+                           (encoding == ListEncoding::Utf8 && codePage != CodePage::utf8()) ||
+                           (encoding == ListEncoding::ShiftJis && codePage != CodePage::cp932());
+    if (!converted)
+        return true;
+    const std::optional<std::u16string> units = codePage.toUtf16Exactly(line);
+    if (!units)
+        return false;
+    // Shift_JIS lacks most of Unicode: what it holds reads back as the same characters.
+    return encoding != ListEncoding::ShiftJis ||
+           CodePage::cp932().toUtf16Exactly(CodePage::cp932().fromUtf16(*units)) == units;
+}
+
+LeftOut notHeldReason(ListEncoding encoding) {
+    switch (encoding) {
+    case ListEncoding::Utf16:
+        return LeftOut::NotUtf16;
+    case ListEncoding::ShiftJis:
+        return LeftOut::NotShiftJis;
+    case ListEncoding::CodePage:
+    case ListEncoding::Utf8:
+        break;
+    }
+    return LeftOut::NotUtf8;
 }
 
 std::vector<std::u16string> inUtf16(const std::vector<std::string>& lines,
@@ -68,7 +99,7 @@ std::vector<std::u16string> inUtf16(const std::vector<std::string>& lines,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2)
         return 0;
-    const auto encoding = static_cast<ListEncoding>(data[0] % 3);
+    const auto encoding = static_cast<ListEncoding>(data[0] % 4);
     const CodePage codePage = data[0] & 4 ? CodePage::cp932() : CodePage::utf8();
     const std::vector<std::string> lines =
         linesOf(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2),
@@ -81,23 +112,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         list, encoding, codePage, [&bytes](std::string_view piece) { bytes += piece; });
 
     // A line is left out exactly when the form cannot hold it: a line break always; bytes
-    // that are no characters of the code page where the text is converted.
-    const bool converted = encoding == ListEncoding::Utf16 ||
-                           (encoding == ListEncoding::Utf8 && codePage != CodePage::utf8());
+    // that are no characters of the code page where the text is converted, and characters
+    // that Shift_JIS lacks.
     std::vector<std::string> kept;
     std::size_t next = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const bool breaks = holdsLineBreak(lines[i]);
-        const bool notHeld = converted && !codePage.toUtf16Exactly(lines[i]);
-        if (!breaks && !notHeld) {
+        if (!breaks && holds(lines[i], encoding, codePage)) {
             kept.push_back(lines[i]);
             continue;
         }
         CHECK(next < leftOut.size() && leftOut[next].index == i);
-        const LeftOut reason = breaks                            ? LeftOut::LineBreak
-                               : encoding == ListEncoding::Utf16 ? LeftOut::NotUtf16
-                                                                 : LeftOut::NotUtf8;
-        CHECK(leftOut[next].reason == reason);
+        CHECK(leftOut[next].reason == (breaks ? LeftOut::LineBreak : notHeldReason(encoding)));
         ++next;
     }
     CHECK(next == leftOut.size());
