@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <regex>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -186,8 +185,8 @@ TEST_F(CopyUnderFaultsTest, AnEndingSignalRemovesTheTemporaryCopyOnAFatStick) {
 // it, in either language.
 int copiedCount(const std::string& standardError) {
     const std::string counts = standardError.substr(standardError.rfind("kandrel-cli: "));
-    std::smatch number;
-    return std::regex_search(counts, number, std::regex("[0-9]+")) ? std::stoi(number.str()) : -1;
+    const std::size_t digit = counts.find_first_of("0123456789");
+    return digit == std::string::npos ? -1 : std::stoi(counts.substr(digit));
 }
 
 TEST_F(CopyUnderFaultsTest, AStickPulledOutStopsTheCopyAndNothingLandsOnTheDiskBelow) {
