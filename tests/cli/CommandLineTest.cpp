@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -579,6 +578,19 @@ TEST(CommandLineTest, AListInShiftJisLeavesOutTheNamesItCannotHoldAndSaysSo) {
                              cannot);
 }
 
+// `text` with the rates and times left of its progress lines, which differ from run to run,
+// as "R" and "L".
+std::string withRateAndTimeNamed(std::string text) {
+    const std::string marker = "/秒  残り ", named = "R/秒  残り L";
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at)) {
+        const std::size_t rate = text.rfind("  ", at) + 2; // "4.0 kB" holds one space
+        const std::size_t end = text.find_first_not_of("0123456789:", at + marker.size());
+        text.replace(rate, end - rate, named);
+        at = rate + named.size();
+    }
+    return text;
+}
+
 // On a terminal a progress line rewrites itself (files, bytes, the rate and the time left),
 // and each line that follows clears it and takes its place.
 TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
@@ -589,8 +601,7 @@ TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
                              err, true),
               1);
     EXPECT_EQ(out.str(), "");
-    const std::string shown = std::regex_replace(
-        err.str(), std::regex("  [0-9.]+ (バイト|[kMG]B)/秒  残り [0-9:]+"), "  R/秒  残り L");
+    const std::string shown = withRateAndTimeNamed(err.str());
     const std::string line = "\r\x1b[Kkandrel-cli: ";
     EXPECT_EQ(shown, "\r  1/1 個  4 バイト / 4 バイト  R/秒  残り L\x1b[K" + line + t / "gone.mp3" +
                          ": ファイルが見つかりません\n" + line + t / "tree/sub" +
