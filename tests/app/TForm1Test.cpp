@@ -82,6 +82,39 @@ private:
     int& paints_;
 };
 
+// A point where a worker thread waits until the test lets it go.
+class Hold {
+public:
+    // Called on the worker: waits there until released.
+    void wait() {
+        std::unique_lock lock(mutex_);
+        held_ = true;
+        changed_.wait(lock, [this] { return released_; });
+    }
+    bool isHeld() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+    // Holds again from now on.
+    void rearm() {
+        std::lock_guard lock(mutex_);
+        held_ = released_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool released_ = false;
+};
+
 // A folder whose walk holds the intake's thread, so that a test can look at the window
 // meanwhile: below it lies a folder deeper than a path can name, which the walk cannot
 // list (as a user's folder that the walk has no right to read), and the editor's report of
@@ -105,11 +138,7 @@ public:
             ++depth_;
         }
         ::close(above);
-        form.editor().setUnreadableFolderReport([this](const std::string&, int) {
-            std::unique_lock lock(mutex_);
-            held_ = true;
-            changed_.wait(lock, [this] { return released_; });
-        });
+        form.editor().setUnreadableFolderReport([this](const std::string&, int) { hold_.wait(); });
     }
     ~HeldWalk() {
         release();
@@ -129,27 +158,15 @@ public:
     HeldWalk(const HeldWalk&) = delete;
     HeldWalk& operator=(const HeldWalk&) = delete;
 
-    bool isHeld() {
-        std::lock_guard lock(mutex_);
-        return held_;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
+    bool isHeld() { return hold_.isHeld(); }
+    void release() { hold_.release(); }
     const std::string& path() const { return folder_; }
     std::string operator/(const std::string& name) const { return folder_ + "/" + name; }
 
 private:
     std::string folder_;
     int depth_ = 0;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool released_ = false;
+    Hold hold_;
 };
 
 class TForm1Test : public testing::Test {
@@ -1020,9 +1037,11 @@ class HeldCopy {
 public:
     // Holds the copy of `source` from now on.
     void holdAt(std::string source) {
-        std::lock_guard lock(mutex_);
-        heldAt_ = std::move(source);
-        held_ = released_ = false;
+        {
+            std::lock_guard lock(mutex_);
+            heldAt_ = std::move(source);
+        }
+        hold_.rearm();
     }
 
     FileCopy copy() {
@@ -1030,24 +1049,13 @@ public:
                       std::stop_token stop, const CopyPace& pace) {
             if (isHeldAt(source)) {
                 const std::stop_callback wake(stop, [this] { release(); });
-                std::unique_lock lock(mutex_);
-                held_ = true;
-                changed_.wait(lock, [this] { return released_; });
+                hold_.wait();
             }
             return folder.copy(source, name, std::move(stop), pace);
         };
     }
-    bool isHeld() {
-        std::lock_guard lock(mutex_);
-        return held_;
-    }
-    void release() {
-        {
-            std::lock_guard lock(mutex_);
-            released_ = true;
-        }
-        changed_.notify_all();
-    }
+    bool isHeld() { return hold_.isHeld(); }
+    void release() { hold_.release(); }
 
 private:
     bool isHeldAt(const std::string& source) {
@@ -1056,10 +1064,8 @@ private:
     }
 
     std::string heldAt_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool released_ = false;
+    std::mutex mutex_; // of heldAt_
+    Hold hold_;
 };
 
 class TForm1TransferTest : public TForm1CommandTest {
