@@ -175,7 +175,10 @@ TargetFileSystem TargetFolder::fileSystem() const {
     struct statvfs space;
     if (::fstatvfs(folder, &space) == 0) {
         system.allocationUnit = std::max<std::uint64_t>(1, space.f_frsize);
-        system.freeBytes = std::uint64_t{space.f_bavail} * space.f_frsize;
+        // fusefat tells no size of a FAT32 stick (no blocks at all): its room is unknown,
+        // not none.
+        if (space.f_blocks > 0)
+            system.freeBytes = std::uint64_t{space.f_bavail} * space.f_frsize;
     }
     struct stat info;
     if (::fstat(folder, &info) != 0)

@@ -218,6 +218,19 @@ TEST_F(CopyToStickTest, TheListOnTheStickNamesTheCopiesAsTheyAreThere) {
     EXPECT_EQ(readBytes(stick.folder() + "/Song.m3u"), "a song's list");
 }
 
+TEST_F(CopyToStickTest, AFat32StickThatTellsNoSizeIsCopiedTo) {
+    // fusefat tells no blocks of a FAT32 file system, so none free either.
+    const std::string image32 = temp.write("fat32.img", "");
+    fs::resize_file(image32, 40 << 20);
+    ASSERT_EQ(runProcess({"mkfs.fat", "-F", "32", image32}).exitStatus, 0);
+    TestMount fat32{temp.makeFolder("fat32")};
+    ASSERT_TRUE(fat32.mountFatImage(image32)) << fat32.whyNot();
+    const ProcessEnd copied =
+        cli({"--copy-to=" + fat32.folder(), list({temp.write("src/song.mp3", "song")})});
+    EXPECT_EQ(copied.exitStatus, 0) << copied.error;
+    EXPECT_EQ(namesIn(fat32.folder()), std::vector<std::string>{"song.mp3"});
+}
+
 TEST_F(CopyToStickTest, TemporaryCopiesThatKilledRunsLeftAreRemoved) {
     // A process that has ended, and this one, which runs.
     const pid_t ended = Process::fork([] { return true; }).pid();
