@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/FilterBoxCheck.h"
 #include "app/PlanDialog.h"
 #include "gui/Application.h"
 #include "gui/Drop.h"
@@ -179,6 +180,7 @@ void TForm1::setUpControls() {
     ui->FIListBox1->setFont(gothicFont());
     ui->masklist->setCurrentIndex(-1);
     ui->masklist->setEditText(tr("すべてのファイル"));
+    filterCheck_ = new FilterBoxCheck(ui->masklist);
     // Anchors keep the margins of the designed size, so the panels get that size first.
     layout()->activate();
     anchorRight(ui->masklist);
@@ -513,7 +515,7 @@ void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
                                                          : ui->masklist->findText(typed);
     const auto hint = editor_->RefreshFilter(index, systemText(typed));
     if (hint)
-        ui->masklist->setToolTip(displayText(*hint));
+        filterCheck_->setHint(displayText(*hint));
     // One drop at a time: the filter is the one chosen when it came.
     waitingDrops_.push_back({paths, editor_->FMask});
     if (!intake_)

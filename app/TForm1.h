@@ -15,6 +15,7 @@
 #include <QRect>
 #include <QWidget>
 
+class FilterBoxCheck;
 class QShortcut;
 
 namespace Ui {
@@ -116,6 +117,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     std::unique_ptr<ListEditor> editor_;
+    FilterBoxCheck* filterCheck_ = nullptr;
     FileCopy fileCopy_ = copyIntoFolder;
     std::unique_ptr<BackgroundTransfer> transfer_;
     // Drops not yet taken in, each with the filter that it was dropped under.

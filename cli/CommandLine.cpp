@@ -19,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -37,8 +38,8 @@ std::string help() {
         "名前、空き容量を調べ、問題があれば何もコピーしません。\n"
         "\n"
         "  -f, --filter=FILTER  フォルダから取るファイルを FILTER で選ぶ: all (既定)、\n"
-        "                         sound、movie、image、または '*.flac;*.mp3' のような\n"
-        "                         独自のマスク\n"
+        "                         sound、movie、image、'*.flac;*.mp3' のような独自の\n"
+        "                         マスク、または 'mp3 flac' のような拡張子\n"
         "  -s, --sort           リストを名前順に保つ\n"
         "      --encoding=ENC   FILE と NAME のリストを ENC で書く: utf-8、utf-16\n"
         "                         (バイト順マーク付き)、shift_jis。ENC で表せない項目は\n"
@@ -51,7 +52,7 @@ std::string help() {
         "                         コピーし、DIR のデバイスへ書き込みきってから報告する。\n"
         "                         大きさが同じで時刻の差が 2 秒以内のファイルは既にある\n"
         "                         ものとする。DIR のファイルは置き換えない。-o がなければ\n"
-        "                         リストは出力しない\n"
+        "                         リストは出力せず、あればコピーの計画が通ってから書く\n"
         "      --fat-names=HOW  DIR のファイルシステムが持てない名前や大きさ、リストの\n"
         "                         前の方と重なる名前のファイルの扱い: replace は使えない\n"
         "                         文字を _ に置き換え (ほかはコピーしない)、skip はどれも\n"
@@ -66,9 +67,9 @@ std::string help() {
         "終了ステータス: 成功は 0 (既にあったファイルがあっても)、DIR がフォルダでない、\n"
         "リストファイルが読めない、FILE に書けない、相対パスなのにカレントフォルダがない、\n"
         "DIR にそのままではコピーできないファイルがある、DIR の空きが足りない (何も\n"
-        "コピーしない)、読めないフォルダ、一部を読めないリストファイル、FILE か NAME に\n"
-        "入れられない項目、コピーできないファイル、デバイスへ書き込みきれないコピーが\n"
-        "あったときは 1、使い方の誤りは 2。\n");
+        "コピーせず、FILE も書かない)、読めないフォルダ、一部を読めないリストファイル、\n"
+        "FILE か NAME に入れられない項目、コピーできないファイル、デバイスへ書き込み\n"
+        "きれないコピーがあったときは 1、使い方の誤りは 2。\n");
 }
 
 struct Options {
@@ -90,13 +91,14 @@ struct UsageError {
     std::string message;
 };
 
-// A filter's name, or a mask of the user's own, which is told by its wildcards.
+// A filter's name, or masks or extensions of the user's own (see typedFilter).
 std::string maskOf(const std::string& filter) {
     if (const std::optional<FileFilter> named = filterNamed(filter))
         return std::string(filterMask(*named));
-    if (!isMaskText(filter))
-        throw UsageError{userText("不明なフィルタ '%1'", {filter})};
-    return filter;
+    TypedFilter typed = typedFilter(filter);
+    if (!typed.fault.empty())
+        throw UsageError{userText("フィルタ '%1' は使えません: %2", {filter, typed.fault})};
+    return std::move(typed.mask);
 }
 
 enum LongOnly {
@@ -378,11 +380,25 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     entries.items().setSorted(options.sort);
     ListEditor editor(entries);
     bool faultReported = false;
+    // Files already there are no failures: a second run into the same folder that finds
+    // everything there is a success.
+    bool copied = true;
     try {
         if (options.copyTo)
             checkCopyFolder(*options.copyTo);
         faultReported = buildList(editor, options.mask, absolutePaths(options.paths), err);
-        faultReported |= writeList(editor, entries.items(), options, out, err);
+        const auto writeOut = [&] {
+            faultReported |= writeList(editor, entries.items(), options, out, err);
+        };
+        // Beside a copy, the list is written once the plan lets the copy go ahead: a copy
+        // that its plan stops writes nothing at all.
+        if (options.copyTo)
+            copied = copyToFolder(entries.items(),
+                                  {*options.copyTo, options.choices, options.listName,
+                                   options.encoding, options.verify},
+                                  writeOut, showProgress, err);
+        else
+            writeOut();
     } catch (const Failure& failure) {
         err << program << ": " << failure.message << '\n';
         return 1;
@@ -390,12 +406,5 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         err << program << ": " << error.what() << '\n';
         return 1;
     }
-    // Files already there are no failures: a second run into the same folder that finds
-    // everything there is a success.
-    const bool copied =
-        !options.copyTo || copyToFolder(entries.items(),
-                                        {*options.copyTo, options.choices, options.listName,
-                                         options.encoding, options.verify},
-                                        showProgress, err);
     return copied && !faultReported ? 0 : 1;
 }

@@ -30,7 +30,7 @@ public:
         , showProgress_(showProgress)
         , err_(err) {}
 
-    bool run(const StringList& entries) {
+    bool run(const StringList& entries, const std::function<void()>& planPassed) {
         CopyFailure failure;
         const std::optional<TargetFolder> folder = TargetFolder::open(options_.folder, &failure);
         if (!folder) {
@@ -40,6 +40,7 @@ public:
         const TransferPlan plan = planTransfer(entries, *folder, options_.choices);
         if (!isPlanFollowed(plan))
             return false;
+        planPassed();
         const TransferReport report = runTransfer(
             plan, *folder, {options_.listName, options_.listEncoding, options_.verify}, steps());
         tellReport(report);
@@ -149,7 +150,7 @@ private:
 
 } // namespace
 
-bool copyToFolder(const StringList& entries, const CopyToFolderOptions& options, bool showProgress,
-                  std::ostream& err) {
-    return Copying(options, showProgress, err).run(entries);
+bool copyToFolder(const StringList& entries, const CopyToFolderOptions& options,
+                  const std::function<void()>& planPassed, bool showProgress, std::ostream& err) {
+    return Copying(options, showProgress, err).run(entries, planPassed);
 }

@@ -11,7 +11,6 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -20,16 +19,6 @@ constexpr std::string_view allFiles = "*.*";
 
 std::string allFilesHint() {
     return userText("リストする拡張子を制限できます。");
-}
-
-// The masks of a filter text: separated by ";" (or by commas and blanks, as comma text).
-// Separators in a row give no empty mask, which would match nothing.
-std::vector<std::string> masksOf(std::string_view filter, const CodePage& codePage) {
-    std::string commaText(filter);
-    std::replace(commaText.begin(), commaText.end(), ';', ',');
-    std::vector<std::string> masks = splitCommaText(commaText, codePage);
-    std::erase(masks, std::string());
-    return masks;
 }
 
 // "*.mp3", as the filter box's items are written: a mask that only an extension can
@@ -91,18 +80,8 @@ ListEditor::ListEditor(EntryList& entries, const ListEditor& settings)
 std::optional<std::string> ListEditor::RefreshFilter(int index, std::string_view edit) {
     std::optional<std::string> hint;
     if (index == -1) {
-        // A typed text: no masks at all for every file, else masks of the user's own.
-        if (masksOf(edit, syntax_.codePage()).empty()) {
-            FMask = allFiles;
-            hint = allFilesHint();
-        } else if (isMaskText(edit)) {
-            FMask = edit;
-            hint = FMask;
-        } else {
-            throw std::runtime_error(userText("フィルタ「%1」はマスクではありません。*.flac;*.mp3 "
-                                              "のように * か ? で書いてください",
-                                              {std::string(edit)}));
-        }
+        FMask = typedFilter(edit, syntax_).mask;
+        hint = FMask == allFiles ? allFilesHint() : FMask;
     } else if (const std::optional<FileFilter> filter = fileFilterAt(index)) {
         FMask = filterMask(*filter);
         hint = *filter == FileFilter::All ? allFilesHint() : FMask;

@@ -69,10 +69,9 @@ public:
     void setListFaultReport(ListFaultReport report) { listFaultReport_ = std::move(report); }
 
     // Fixes the filter from the filter box's selected index (-1 for none) and edit text at
-    // the start of a drop: an item's filter, or with none selected the typed masks
-    // ("*.flac;*.mp3"), every file for a box without any. Gives back the hint that the box
-    // is to show, or none when its hint is to stay. Throws, changing nothing, for typed text
-    // that is no mask (see isMaskText).
+    // the start of a drop: an item's filter, or with none selected what the typed text means
+    // (see typedFilter): "*.flac;*.mp3", "mp3 flac", every file for an empty box. Gives back
+    // the hint that the box is to show, or none when its hint is to stay.
     std::optional<std::string> RefreshFilter(int index, std::string_view edit);
     // Makes `mask` ("*.flac;*.mp3") the filter, read as a filter box item's mask is.
     void SetMask(std::string_view mask);

@@ -28,6 +28,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,7 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -357,7 +359,8 @@ TEST_F(TForm1Test, DroppingFilesFoldersAndListFiles) {
 }
 
 // Typing adds no item. Typed masks are the filter of the next drop; an item's text, typed
-// or left, is that item; an emptied box means every file; text that is no mask is refused.
+// or left, is that item; an emptied box means every file; text without a wildcard names
+// extensions.
 TEST_F(TForm1Test, TypedMasksInTheFilterBoxAreTheFilter) {
     temp.write("music/x.mid");
     temp.write("music/y.txt");
@@ -398,24 +401,76 @@ TEST_F(TForm1Test, TypedMasksInTheFilterBoxAreTheFilter) {
     EXPECT_EQ(droppedFolder(), Lines{music + "/x.mid"});
     EXPECT_EQ(box.toolTip(), sound);
 
-    std::vector<MessageRequest> reports;
-    MessageBoxes::setStandIn([&](const MessageRequest& request) {
-        reports.push_back(request);
-        return 0;
-    });
+    // An item's text edited is no item.
     box.setCurrentIndex(2);
     edit.end(false);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     EXPECT_EQ(box.currentIndex(), -1);
     EXPECT_TRUE(droppedFolder().empty());
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].text, "フィルタ「ムービーファイ」はマスクではありません。*.flac;*.mp3 "
-                               "のように * か ? で書いてください.");
-    EXPECT_EQ(box.toolTip(), sound);
+    EXPECT_EQ(box.toolTip(), "*.ムービーファイ");
 
     type("");
     EXPECT_EQ(droppedFolder().size(), 3u);
     EXPECT_EQ(box.toolTip(), "リストする拡張子を制限できます。");
+}
+
+// Extensions typed as users write them are the filter of a folder's files. A text that can
+// match no file is shown as a fault beside the box while it is typed, never as a message,
+// and no drop is refused for it: files and list files dropped are added all the same.
+TEST_F(TForm1Test, TypedExtensionsFilterAndAFaultyTextIsShownAsItIsTyped) {
+    const std::string song = temp.write("music/song.mp3");
+    const std::string loud = temp.write("music/sub/LOUD.MP3");
+    temp.write("music/cover.jpg");
+    temp.write("music/mp3");
+    const std::string music = temp / "music";
+    QComboBox& box = *ui().masklist;
+    QLineEdit& edit = *box.lineEdit();
+    auto* sign = edit.findChild<QAction*>("filterFault");
+    ASSERT_NE(sign, nullptr);
+    const auto signShows = [&] {
+        for (auto* button : edit.findChildren<QToolButton*>())
+            if (button->defaultAction() == sign)
+                return button->isVisibleTo(&edit);
+        return false;
+    };
+    const auto type = [&](const QString& text) {
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QTest::keyClicks(&edit, text);
+    };
+    std::vector<MessageRequest> messages;
+    MessageBoxes::setStandIn([&](const MessageRequest& request) {
+        messages.push_back(request);
+        return 0;
+    });
+
+    type("mp3");
+    EXPECT_FALSE(signShows());
+    ASSERT_TRUE(drop({music}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{song, loud}));
+    EXPECT_EQ(box.toolTip(), "*.mp3");
+
+    type("~/Music/*.mp3");
+    const QString fault = "「~/Music/*.mp3」にはフォルダの区切りがあります。"
+                          "フィルタはファイルの名前にだけ合います";
+    EXPECT_TRUE(signShows());
+    EXPECT_EQ(sign->toolTip(), fault);
+    EXPECT_EQ(box.toolTip(), fault);
+    ui().FIListBox1->items().clear();
+    const std::string cover = temp / "music/cover.jpg";
+    const std::string list = temp.write("list.m3u", cover + "\n");
+    ASSERT_TRUE(drop({cover, list, music}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{cover, cover}));
+    EXPECT_EQ(box.toolTip(), fault) << "the fault stays in sight after the drop";
+    EXPECT_TRUE(messages.empty());
+
+    type("MP3 jpg");
+    EXPECT_FALSE(signShows());
+    EXPECT_EQ(box.toolTip(), "~/Music/*.mp3") << "the hint of the last drop's filter";
+    ui().FIListBox1->items().clear();
+    ASSERT_TRUE(drop({music}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{cover, song, loud}));
+    EXPECT_EQ(box.toolTip(), "*.MP3;*.jpg");
 }
 
 TEST_F(TForm1Test, DropsAreTakenAsCopiesNeverAsMoves) {

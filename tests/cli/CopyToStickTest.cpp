@@ -63,7 +63,9 @@ TEST_F(CopyToStickTest, NamesTheStickCannotHoldStopTheCopyUntilTheUserChooses) {
         temp.write("src/con.mp3", "con"), temp.write("src/end.", "end"),
         temp.write("src/fine.mp3", "fine")};
 
-    const ProcessEnd asked = copy(files);
+    // The list asked for beside the copy is written only once the plan lets the copy go.
+    const std::string written = temp / "written.m3u";
+    const ProcessEnd asked = copy(files, {"-o", written});
     EXPECT_EQ(asked.exitStatus, 1);
     for (const char* problem :
          {"what? big.flac: 転送先で使えない文字を含んでいます",
@@ -72,9 +74,11 @@ TEST_F(CopyToStickTest, NamesTheStickCannotHoldStopTheCopyUntilTheUserChooses) {
           "4 個のファイルはそのままでは"})
         EXPECT_TRUE(holds(asked.error, problem)) << problem << "\n" << asked.error;
     EXPECT_TRUE(onStick().empty()) << "nothing written before the user chose";
+    EXPECT_FALSE(fs::exists(written)) << "nor the list";
 
-    const ProcessEnd replaced = copy(files, {"--fat-names=replace"});
+    const ProcessEnd replaced = copy(files, {"--fat-names=replace", "-o", written});
     EXPECT_EQ(replaced.exitStatus, 0) << replaced.error;
+    EXPECT_TRUE(fs::exists(written));
     EXPECT_EQ(onStick(), (std::vector<std::string>{"a_b.mp3", "con_.mp3", "end_", "fine.mp3",
                                                    "what_ big.flac"}));
     EXPECT_TRUE(readBytes(stick.folder() + "/what_ big.flac") == patternedBytes(1 << 20));
@@ -129,14 +133,16 @@ TEST_F(CopyToStickTest, AListLargerThanTheFreeSpaceCopiesNothing) {
     const std::vector<std::string> files = {temp.write("src/1.wav", patternedBytes(700'000)),
                                             temp.write("src/2.wav", patternedBytes(700'000)),
                                             temp.write("src/3.wav", patternedBytes(700'000))};
+    const std::string written = temp / "written.m3u";
     const auto copyInto = [&](const std::vector<std::string>& listed) {
-        return cli({"--copy-to=" + small.folder(), list(listed)});
+        return cli({"--copy-to=" + small.folder(), list(listed), "-o", written});
     };
     const ProcessEnd tooMuch = copyInto(files);
     EXPECT_EQ(tooMuch.exitStatus, 1);
     EXPECT_TRUE(holds(tooMuch.error, "空きが足りません: 2.1 MB が要りますが、空きは"))
         << tooMuch.error;
     EXPECT_TRUE(namesIn(small.folder()).empty());
+    EXPECT_FALSE(fs::exists(written));
 
     // Files that are there already take no room: only what is really copied counts.
     ASSERT_EQ(copyInto({files[0], files[1]}).exitStatus, 0);

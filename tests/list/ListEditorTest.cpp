@@ -58,8 +58,9 @@ TEST_F(ListEditorTest, RefreshFilterFollowsTheFilterBox) {
         {1, "サウンドファイル", sound, sound, 16},
         {-1, "*.txt", "*.txt", "*.txt", 1}, // typed masks are the filter
         {-1, "*.flac; *.MP3;", "*.flac; *.MP3;", "*.flac; *.MP3;", 2},
-        {-1, " ;; ", restrict, "*.*", 1},          // no mask at all is an empty box
-        {2, "ムービーファイル", movie, movie, 17}, // the final ";" gives no empty entry
+        {-1, " ;; ", restrict, "*.*", 1},                     // no mask at all is an empty box
+        {-1, "mp3 .FLAC", "*.mp3;*.FLAC", "*.mp3;*.FLAC", 2}, // extensions
+        {2, "ムービーファイル", movie, movie, 17},            // the final ";" gives no empty entry
         {3, "画像ファイル", image, image, 15},
         {7, "", std::nullopt, image, 15},
         {0, "すべてのファイル", restrict, "*.*", 1},
@@ -120,21 +121,23 @@ TEST_F(ListEditorTest, FilterHits) {
     }
 }
 
-// Text without a wildcard names no files the user could mean: it is refused, and the
-// filter in force stays.
-TEST_F(ListEditorTest, TypedTextThatIsNoMaskIsRefused) {
-    editor.RefreshFilter(soundFiles, "");
-    for (const char* typed : {"mp3", "サウンド", "flac;ogg"}) {
-        try {
-            editor.RefreshFilter(-1, inSystemCodePage(typed));
-            FAIL() << typed;
-        } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      inSystemCodePage("フィルタ「" + std::string(typed) +
-                                       "」はマスクではありません。*.flac;*.mp3 のように * か ? "
-                                       "で書いてください"));
-        }
-        EXPECT_EQ(editor.FMask, filterMask(FileFilter::Sound));
+// Typed text without a wildcard names extensions, and walks take it so.
+TEST_F(ListEditorTest, TypedExtensionsLetTheirFilesThrough) {
+    struct Case {
+        std::string typed, path;
+        int hits;
+    };
+    const Case cases[] = {
+        {"MP3 FLAC", "/m/a.mp3", 1},      {"MP3 FLAC", "/m/b.Flac", 1},
+        {"MP3 FLAC", "/m/mp3", 0},        {"MP3 FLAC", "/m/a.mp3.part", 0},
+        {".opus", "/m/a.opus", 1},        {"tar.gz", "/m/x.tar.gz", 1},
+        {"\"my ext\"", "/m/a.my ext", 1}, {"\"my ext\"", "/m/a.ext", 0},
+        {"mp3;/music", "/m/a.mp3", 1},    {"mp3;/music", "/m/a.music", 0},
+    };
+    ListEditor posixEditor(list, PathSyntax::posix(CodePage::utf8()));
+    for (const Case& c : cases) {
+        posixEditor.RefreshFilter(-1, c.typed);
+        EXPECT_EQ(posixEditor.FilterHits(c.path), c.hits) << c.typed << " " << c.path;
     }
 }
 
