@@ -33,9 +33,10 @@ std::string help() {
         "同じようにファイルのリストを作ります。フォルダはフィルタを通るファイルをたどり、\n"
         "リストファイル (.m3u、.m3u8、.lst、.pls、.xspf) はその項目を加え、ほかのパスは\n"
         "そのまま加えます。リストは FILE にリストファイルとして書くか、1 行に 1 項目ずつ\n"
-        "標準出力に出します。--copy-to を付けると、リストのファイルを DIR にコピーします。\n"
-        "コピーの前に、DIR のファイルシステムが持てない名前と大きさ、リストの中で重なる\n"
-        "名前、空き容量を調べ、問題があれば何もコピーしません。\n"
+        "(-0 ならゼロのバイトで区切って) 標準出力に出します。--copy-to を付けると、\n"
+        "リストのファイルを DIR にコピーします。コピーの前に、DIR のファイルシステムが\n"
+        "持てない名前と大きさ、リストの中で重なる名前、空き容量を調べ、問題があれば\n"
+        "何もコピーしません。\n"
         "\n"
         "  -f, --filter=FILTER  フォルダから取るファイルを FILTER で選ぶ: all (既定)、\n"
         "                         sound、movie、image、'*.flac;*.mp3' のような独自の\n"
@@ -48,6 +49,8 @@ std::string help() {
         "  -n, --names-only     項目をパスを除いた名前だけで書き出す\n"
         "  -o, --output=FILE    リストを FILE に書く (置き換える)。- なら標準出力に\n"
         "                         リストファイルの内容を出す\n"
+        "  -0, --null           -o のないとき、項目をゼロのバイトで区切って出す。改行を\n"
+        "                         含む項目も出せる (-0 がなければ出さない)\n"
         "  -c, --copy-to=DIR    リストのファイルをリストの順に 1 つずつフォルダ DIR に\n"
         "                         コピーし、DIR のデバイスへ書き込みきってから報告する。\n"
         "                         大きさが同じで時刻の差が 2 秒以内のファイルは既にある\n"
@@ -68,8 +71,8 @@ std::string help() {
         "リストファイルが読めない、FILE に書けない、相対パスなのにカレントフォルダがない、\n"
         "DIR にそのままではコピーできないファイルがある、DIR の空きが足りない (何も\n"
         "コピーせず、FILE も書かない)、読めないフォルダ、一部を読めないリストファイル、\n"
-        "FILE か NAME に入れられない項目、コピーできないファイル、デバイスへ書き込み\n"
-        "きれないコピーがあったときは 1、使い方の誤りは 2。\n");
+        "FILE か NAME か標準出力の行に入れられない項目、コピーできないファイル、\n"
+        "デバイスへ書き込みきれないコピーがあったときは 1、使い方の誤りは 2。\n");
 }
 
 struct Options {
@@ -77,6 +80,7 @@ struct Options {
     bool sort = false;
     ListEncoding encoding = ListEncoding::CodePage;
     bool namesOnly = false;
+    bool nullSeparated = false;
     bool help = false;
     bool version = false;
     std::optional<std::string> output;
@@ -147,6 +151,7 @@ constexpr option longOptions[] = {
     {"utf16", no_argument, nullptr, 'u'},
     {"encoding", required_argument, nullptr, encodingOption},
     {"names-only", no_argument, nullptr, 'n'},
+    {"null", no_argument, nullptr, '0'},
     {"output", required_argument, nullptr, 'o'},
     {"copy-to", required_argument, nullptr, 'c'},
     {"fat-names", required_argument, nullptr, fatNamesOption},
@@ -158,7 +163,7 @@ constexpr option longOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 // The leading ':' tells a missing argument from an unknown option.
-constexpr char shortOptions[] = ":f:suno:c:";
+constexpr char shortOptions[] = ":f:suno:c:0";
 
 // The usage error for the option getopt_long could not take, in its words.
 UsageError optionError(int result, const char* argument) {
@@ -210,6 +215,9 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         case 'n':
             options.namesOnly = true;
             break;
+        case '0':
+            options.nullSeparated = true;
+            break;
         case 'o':
             options.output = optarg;
             break;
@@ -252,18 +260,33 @@ Options parseOptions(const std::vector<std::string>& arguments) {
          systemPathSyntax().namePart(*options.listName) != std::string_view(*options.listName)))
         throw UsageError{
             userText("--list-name はフォルダのないファイル名です: '%1'", {*options.listName})};
+    // The list file's form, or no list printed at all: nothing for -0 to separate.
+    if (options.nullSeparated && (options.output || options.copyTo))
+        throw UsageError{userText("-0 は -o とも --copy-to とも一緒には使えません")};
     checkEncoding(options.output, options.encoding);
     checkEncoding(options.listName, options.encoding);
     return options;
 }
 
-// The bytes of the list file, for "-o -".
-void writeEntries(const StringList& entries, std::ostream& out) {
+// The entries one a line, or each ended by a zero byte, which no entry holds (as find
+// -print0). An entry with a line break in it would read as two: it is left out of lines
+// and named. Gives whether any was.
+bool printEntries(const StringList& entries, bool nullSeparated, std::ostream& out,
+                  std::ostream& err) {
+    bool leftOut = false;
     for (const std::string_view entry : entries.texts()) {
+        if (!nullSeparated && holdsLineBreak(entry)) {
+            err << program << ": "
+                << userText("%1: 標準出力の行に入れませんでした: %2 (-0 なら出せます)",
+                            {oneLine(entry), leftOutCause(LeftOut::LineBreak)})
+                << '\n';
+            leftOut = true;
+            continue;
+        }
         out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
-        out.put('\n');
+        out.put(nullSeparated ? '\0' : '\n');
     }
-    out.flush();
+    return leftOut;
 }
 
 // A failure that ends the run with exit status 1, after its message.
@@ -331,8 +354,8 @@ bool buildList(ListEditor& editor, const std::string& mask, const std::vector<st
 }
 
 // Writes the list to the output file or to standard output (the list file's bytes for
-// "-o -", else one entry a line unless it is only copied). Gives whether entries were left
-// out of the list file, each of which is named.
+// "-o -", else one entry a line or NUL-separated unless it is only copied). Gives whether
+// entries were left out, each of which is named.
 bool writeList(ListEditor& editor, const StringList& entries, const Options& options,
                std::ostream& out, std::ostream& err) {
     bool entriesLeftOut = false;
@@ -354,7 +377,8 @@ bool writeList(ListEditor& editor, const StringList& entries, const Options& opt
                 << '\n';
         entriesLeftOut = !leftOut.empty();
     } else if (!options.copyTo) {
-        writeEntries(options.namesOnly ? namesOnly(entries) : entries, out);
+        entriesLeftOut = printEntries(options.namesOnly ? namesOnly(entries) : entries,
+                                      options.nullSeparated, out, err);
     }
     if (!out.flush())
         throw Failure{userText("リストを標準出力に書き込めませんでした")};

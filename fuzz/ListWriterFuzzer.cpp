@@ -36,7 +36,7 @@ std::vector<std::string> linesOf(std::string_view input, std::size_t repetitions
     return lines;
 }
 
-bool holdsLineBreak(std::string_view line) {
+bool breaksLine(std::string_view line) {
     return line.find_first_of("\r\n") != std::string_view::npos;
 }
 
@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> kept;
     std::size_t next = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const bool breaks = holdsLineBreak(lines[i]);
+        const bool breaks = breaksLine(lines[i]);
         if (!breaks && holds(lines[i], encoding, codePage)) {
             kept.push_back(lines[i]);
             continue;

@@ -90,7 +90,13 @@ void checkPlaylists(const std::string& input) {
             CHECK(!location.empty());
             CHECK(location.front() != ' ' && location.back() != ' ');
         }
-        CHECK(xspf->faults.size() <= 1);
+        // Tracks left out come in the order of their lines; an end of the reading, if any,
+        // comes last.
+        const auto& faults = xspf->faults;
+        for (std::size_t i = 0; i < faults.size(); ++i) {
+            CHECK(faults[i].kind == ListFault::Kind::UnknownEntity || i + 1 == faults.size());
+            CHECK(i == 0 || faults[i - 1].line <= faults[i].line);
+        }
     }
 }
 

@@ -17,11 +17,15 @@ struct ListFault {
         NotXml,
         // An XSPF list in a build without an XML parser: nothing of it is read.
         NoXmlParser,
+        // A track of an XSPF list whose location uses an entity whose text the list does not
+        // hold (declared in another file, or nowhere): the track is left out.
+        UnknownEntity,
     };
     Kind kind;
     // Where it is, counting from 1; 0 for NoXmlParser.
     std::size_t line = 0;
-    // DamagedLine: the line as far as it reads, "?" in place of the damage.
+    // DamagedLine: the line as far as it reads, "?" in place of the damage. UnknownEntity:
+    // the location, with the entity as it is written ("/music/&x;").
     std::string text;
 
     bool operator==(const ListFault&) const = default;

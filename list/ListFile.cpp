@@ -15,11 +15,6 @@ namespace {
 // The mark that the UTF-16 form is written with.
 constexpr std::string_view byteOrderMark = "\xFF\xFE";
 
-bool holdsLineBreak(std::string_view line) {
-    // Two searches for one byte each are much faster than one for either of two.
-    return line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos;
-}
-
 // Whether the code page's bytes are those of `encoding` already.
 bool passesThrough(ListEncoding encoding, const CodePage& codePage) {
     return encoding == ListEncoding::CodePage ||
@@ -67,6 +62,11 @@ LeftOut notHeldIn(ListEncoding encoding) {
 }
 
 } // namespace
+
+bool holdsLineBreak(std::string_view line) {
+    // Two searches for one byte each are much faster than one for either of two.
+    return line.find('\n') != std::string_view::npos || line.find('\r') != std::string_view::npos;
+}
 
 std::optional<ListFormat> listFormatOf(std::string_view path, const PathSyntax& syntax) {
     constexpr std::pair<std::string_view, ListFormat> formats[] = {
@@ -167,6 +167,8 @@ ListReading readListFile(const std::string& path, ListFormat format, StringList&
             if (codePage != CodePage::utf8()) {
                 for (std::string& location : xspf->locations)
                     location = codePage.fromUtf16(CodePage::utf8().toUtf16(location));
+                for (ListFault& fault : xspf->faults)
+                    fault.text = codePage.fromUtf16(CodePage::utf8().toUtf16(fault.text));
             }
             lines.assign(xspf->locations);
             reading.locations = true;

@@ -36,6 +36,9 @@ ListEncoding encodingFor(std::string_view path, ListEncoding asked,
 // Shift_JIS holds only the characters of CP932.
 enum class LeftOut { LineBreak, NotUtf16, NotUtf8, NotShiftJis };
 
+// Whether `line` holds a CR or an LF, which would end it early where lines are read.
+bool holdsLineBreak(std::string_view line);
+
 struct LeftOutLine {
     std::size_t index;
     LeftOut reason;

@@ -31,6 +31,8 @@ std::optional<XspfList> xspfLocations(std::string_view document) {
     bool rootSeen = false;
     bool trackLocated = false;
     std::string location;
+    // The line of the first entity whose text the location lacks, or 0.
+    std::size_t entityLine = 0;
     XmlSteps steps;
     steps.start = [&](std::string_view name) {
         if (depth == 0 && name != locationPath[0])
@@ -41,6 +43,7 @@ std::optional<XspfList> xspfLocations(std::string_view document) {
             if (onPath == inTrack)
                 trackLocated = false;
             location.clear();
+            entityLine = 0;
         }
         ++depth;
         return true;
@@ -50,7 +53,12 @@ std::optional<XspfList> xspfLocations(std::string_view document) {
             if (onPath == locationPath.size() && !trackLocated) {
                 std::string found = trimmed(location);
                 trackLocated = !found.empty();
-                if (trackLocated)
+                // A location with a piece missing would name another file: the track is
+                // left out rather than replaced by another location of its own.
+                if (entityLine != 0)
+                    list.faults.push_back(
+                        {ListFault::Kind::UnknownEntity, entityLine, std::move(found)});
+                else if (trackLocated)
                     list.locations.push_back(std::move(found));
             }
             --onPath;
@@ -60,6 +68,13 @@ std::optional<XspfList> xspfLocations(std::string_view document) {
     steps.text = [&](std::string_view text) {
         if (onPath == locationPath.size() && depth == onPath)
             location += text;
+    };
+    steps.skipped = [&](std::string_view name, std::size_t line) {
+        if (onPath == locationPath.size() && depth == onPath) {
+            location += '&' + std::string(name) + ';';
+            if (entityLine == 0)
+                entityLine = line;
+        }
     };
     const XmlEnd end = readXml(document, steps);
     switch (end.kind) {

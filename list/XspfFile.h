@@ -17,7 +17,8 @@
 struct XspfList {
     std::vector<std::string> locations;
     // A document that stops being well-formed gives the locations before that point; a
-    // build without an XML parser gives none.
+    // track whose location uses an entity that the document does not hold gives none; a
+    // build without an XML parser gives none at all.
     std::vector<ListFault> faults;
 };
 

@@ -15,6 +15,10 @@ struct XmlSteps {
     std::function<void(std::string_view name)> end;
     // The text of an element may come in several pieces.
     std::function<void(std::string_view text)> text;
+    // An entity whose text is not in the document, where it stands: an external one (never
+    // loaded), or one without a declaration in a document whose declarations are partly
+    // elsewhere (where XML calls it no error). Its text is missing from the element's.
+    std::function<void(std::string_view name, std::size_t line)> skipped;
 };
 
 struct XmlEnd {

@@ -43,6 +43,28 @@ void XMLCALL characterData(void* data, const XML_Char* text, int length) {
         reading->steps.text(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
+void XMLCALL skippedEntity(void* data, const XML_Char* name, int isParameterEntity) {
+    auto* reading = static_cast<Reading*>(data);
+    // A parameter entity stands in the declarations, never in the text.
+    if (reading->steps.skipped && !isParameterEntity)
+        reading->steps.skipped(name, XML_GetCurrentLineNumber(reading->parser));
+}
+
+// Without this handler expat drops an external entity's reference without a word.
+int XMLCALL externalEntity(XML_Parser parser, const XML_Char* context, const XML_Char*,
+                           const XML_Char*, const XML_Char*) {
+    auto* reading = static_cast<Reading*>(XML_GetUserData(parser));
+    if (reading->steps.skipped && context) {
+        // The context ends with the names of the entities open at this point, this one last.
+        const std::string_view names = context;
+        const std::size_t separator = names.rfind('\f');
+        reading->steps.skipped(separator == std::string_view::npos ? names
+                                                                   : names.substr(separator + 1),
+                               XML_GetCurrentLineNumber(parser));
+    }
+    return XML_STATUS_OK;
+}
+
 } // namespace
 
 XmlEnd readXml(std::string_view document, const XmlSteps& steps) {
@@ -53,6 +75,8 @@ XmlEnd readXml(std::string_view document, const XmlSteps& steps) {
     XML_SetUserData(parser.get(), &reading);
     XML_SetElementHandler(parser.get(), startElement, endElement);
     XML_SetCharacterDataHandler(parser.get(), characterData);
+    XML_SetSkippedEntityHandler(parser.get(), skippedEntity);
+    XML_SetExternalEntityRefHandler(parser.get(), externalEntity);
     // In pieces that an int can count.
     constexpr std::size_t pieceSize = std::size_t{1} << 24;
     do {

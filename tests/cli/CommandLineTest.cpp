@@ -134,6 +134,7 @@ void makeFixture(const TempFolder& t) {
     t.write("uris.m3u8",
             "#EXTM3U\n#EXTINF:1,B\nfile://" + t / "tree/b.wav\n" + "tree/sub/%FF.mid\n");
     t.write("list.pls", "[playlist]\nFile2=tree/A.MP3\nFile1=tree/b.wav\nNumberOfEntries=2\n");
+    t.write("breaks.m3u", "file://" + t / "odd/two%0Alines.wav\n" + "odd/b.wav\n");
     // A zero byte, lines that are no UTF-16.
     t.write("zero.m3u", "a.mp3\r\n\0b.mp3\r\n"s);
     t.write("damaged.m3u", "\xFF\xFE"
@@ -153,6 +154,9 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         "./#start.wav\r\n\x83\x65\x83\x58\x83\x67.wav\r\n\xB5-law.wav\r\n";
     const std::string lineBreakLeftOut = "kandrel-cli: " + odd + "/two\\nlines.wav: " + out +
                                          " には書き込みませんでした: 改行を含んでいます\n";
+    const std::string lineBreakNotPrinted =
+        "kandrel-cli: " + odd +
+        "/two\\nlines.wav: 標準出力の行に入れませんでした: 改行を含んでいます (-0 なら出せます)\n";
     return {
         {"prints the entries one a line", {"--filter=sound", tree}, {0, sound, ""}},
         {"a filter of its own",
@@ -190,6 +194,28 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {"--filter=sound", odd, "-o", out},
          {1, "", lineBreakLeftOut},
          {{out, odd + "/b.wav\r\n" + odd + "/\xFF.mid\r\n"}}},
+        {"leaves an entry with a line break out of the lines printed, names it, and fails",
+         {"--filter=sound", odd},
+         {1, odd + "/b.wav\n" + odd + "/\xFF.mid\n", lineBreakNotPrinted}},
+        {"leaves out a line break that a URI's escape gives",
+         {t / "breaks.m3u"},
+         {1, odd + "/b.wav\n", lineBreakNotPrinted}},
+        {"prints the entries NUL-separated, line breaks and all",
+         {"-0", t / "breaks.m3u", "--filter=sound", odd},
+         {0,
+          odd + "/two\nlines.wav\0"s + odd + "/b.wav\0"s + odd + "/b.wav\0"s + odd +
+              "/two\nlines.wav\0"s + odd + "/\xFF.mid\0"s,
+          ""}},
+        {"prints the names NUL-separated",
+         {"--null", "-n", t / "breaks.m3u"},
+         {0, "two\nlines.wav\0b.wav\0"s, ""}},
+        {"separates nothing with NULs in a list file",
+         {"-0", "-o", out, tree},
+         {2, "", usageError("-0 は -o とも --copy-to とも一緒には使えません")},
+         {noList}},
+        {"separates nothing with NULs while copying",
+         {"--null", "--copy-to=" + t / "to", tree},
+         {2, "", usageError("-0 は -o とも --copy-to とも一緒には使えません")}},
         {"leaves out of UTF-16 an entry that is not UTF-8",
          {"--utf16", "--filter=sound", odd, "-o", out},
          {1, "",
@@ -461,6 +487,7 @@ TEST(CommandLineTest, EveryOptionInEveryGnuForm) {
             {"sort", 's', std::nullopt, {tree + "/sub", tree + "/b.wav"}},
             {"utf16", 'u', std::nullopt, {"-o", "-", tree + "/b.wav"}},
             {"names-only", 'n', std::nullopt, {tree}},
+            {"null", '0', std::nullopt, {tree}},
             {"output", 'o', "-", {tree}},
             {"output", 'o', t / "out.m3u", {tree}},
             {"copy-to", 'c', t / "full", {tree}},
@@ -503,6 +530,7 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndTheirLetters) {
         {"--encoding=ENC", "utf-8", "utf-16", "shift_jis"},
         {"-u, --utf16", "--encoding=utf-16"},
         {"-n, --names-only"},
+        {"-0, --null", "-o"},
         {"-o, --output=FILE"},
         {"-c, --copy-to=DIR"},
         {"--fat-names=HOW", "replace", "skip"},

@@ -284,6 +284,18 @@ TEST(ListFileTest, XspfListsGiveTheFirstLocationOfEachTrack) {
         {start + "<trackList><track><location>a.mp3</location></track>\n\0\n"s,
          {"a.mp3"},
          {{ListFault::Kind::NotXml, 4, ""}}},
+        // An entity whose text the list does not hold leaves its track out, named; one that
+        // it declares is read.
+        {"<!DOCTYPE playlist SYSTEM \"xspf.dtd\">\n<playlist><trackList>\n"
+         "<track><location>/music/&x;</location><location>alt.mp3</location></track>\n"
+         "<track><location>b.mp3</location></track></trackList></playlist>",
+         {"b.mp3"},
+         {{ListFault::Kind::UnknownEntity, 3, "/music/&x;"}}},
+        {"<!DOCTYPE playlist [<!ENTITY x SYSTEM \"/etc/hostname\"><!ENTITY y \"b.mp3\">]>\n"
+         "<playlist><trackList><track><location>/music/&y;</location></track>\n"
+         "<track><location> &x;/a.mp3</location></track></trackList></playlist>",
+         {"/music/b.mp3"},
+         {{ListFault::Kind::UnknownEntity, 3, "&x;/a.mp3"}}},
     };
     for (const Case& c : cases) {
         const std::optional<XspfList> list = xspfLocations(c.document);

@@ -6,7 +6,8 @@
 #include <ostream>
 
 inline void PrintTo(const ListFault& fault, std::ostream* out) {
-    constexpr const char* kinds[] = {"ZeroByte", "DamagedLine", "NotXml", "NoXmlParser"};
+    constexpr const char* kinds[] = {"ZeroByte", "DamagedLine", "NotXml", "NoXmlParser",
+                                     "UnknownEntity"};
     *out << "{" << kinds[static_cast<int>(fault.kind)] << ", line " << fault.line;
     if (!fault.text.empty())
         *out << ", \"" << fault.text << "\"";
