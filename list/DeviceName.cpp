@@ -41,17 +41,47 @@ std::size_t utf16Length(std::string_view text, const CodePage& codePage) {
     return codePage.toUtf16(text).size();
 }
 
-// `stem` cut, on a character boundary, until it and `extension` fit.
-std::string cutToFit(std::string_view stem, std::string_view extension, const CodePage& codePage) {
-    std::u16string units = codePage.toUtf16(stem);
-    const std::size_t room = longestName - std::min(longestName, utf16Length(extension, codePage));
-    if (units.size() > room) {
-        units.resize(room);
-        // A surrogate pair is not cut in two.
-        if (!units.empty() && units.back() >= 0xD800 && units.back() <= 0xDBFF)
-            units.pop_back();
+// An extension this long at most (in UTF-16 units, its dot included) stays when a name is
+// cut: ".flac", ".jpeg". A longer one is part of the name, as in "Vol. 2 - ...".
+constexpr std::size_t longestKeptExtension = 16;
+
+// The start of `text` that fits in `room` UTF-16 units, cut between characters: its bytes
+// stay as they were, and a surrogate pair is never cut in two.
+std::string_view startWithin(std::string_view text, std::size_t room, const CodePage& codePage) {
+    std::size_t end = 0;
+    for (std::size_t units = 0; end < text.size();) {
+        const std::size_t length = codePage.charLength(text, end);
+        units += utf16Length(text.substr(end, length), codePage);
+        if (units > room)
+            break;
+        end += length;
     }
-    return codePage.fromUtf16(units) + std::string(extension);
+    return text.substr(0, end);
+}
+
+// `name`, too long, cut at the end of its stem so that it fits, keeping a short extension.
+std::string cutToFit(std::string_view name, const CodePage& codePage) {
+    const std::size_t dot = name.rfind('.');
+    std::string_view extension = dot == std::string_view::npos || dot == 0 ? "" : name.substr(dot);
+    std::size_t extensionUnits = utf16Length(extension, codePage);
+    if (extensionUnits > longestKeptExtension) {
+        extension = {};
+        extensionUnits = 0;
+    }
+    const std::string_view stem = name.substr(0, name.size() - extension.size());
+    return std::string(startWithin(stem, longestName - extensionUnits, codePage)) +
+           std::string(extension);
+}
+
+bool isTooLong(std::string_view name, const CodePage& codePage) {
+    return name.size() > longestName && utf16Length(name, codePage) > longestName;
+}
+
+// A final dot or space, which Windows would drop, becomes "_".
+void markTrailingDotsAndSpaces(std::string& name) {
+    for (std::size_t end = name.size(); end > 0 && (name[end - 1] == '.' || name[end - 1] == ' ');
+         --end)
+        name[end - 1] = '_';
 }
 
 } // namespace
@@ -66,7 +96,7 @@ std::optional<NameProblem> deviceNameProblem(std::string_view name, const CodePa
         return NameProblem::TrailingDotOrSpace;
     if (isReserved(name))
         return NameProblem::Reserved;
-    if (name.size() > longestName && utf16Length(name, codePage) > longestName)
+    if (isTooLong(name, codePage))
         return NameProblem::TooLong;
     return std::nullopt;
 }
@@ -81,16 +111,13 @@ std::string usableDeviceName(std::string_view name, const CodePage& codePage, bo
             usable += name.substr(pos, length);
         pos += length;
     }
-    for (std::size_t end = usable.size();
-         end > 0 && (usable[end - 1] == '.' || usable[end - 1] == ' '); --end)
-        usable[end - 1] = '_';
+    markTrailingDotsAndSpaces(usable);
     if (isReserved(usable))
         usable.insert(std::min(usable.find('.'), usable.size()), "_");
-    if (usable.size() > longestName && utf16Length(usable, codePage) > longestName) {
-        const std::size_t dot = usable.rfind('.');
-        const std::size_t stemEnd = dot == std::string::npos || dot == 0 ? usable.size() : dot;
-        usable = cutToFit(std::string_view(usable).substr(0, stemEnd),
-                          std::string_view(usable).substr(stemEnd), codePage);
+    // Cut last: the cut keeps the start of the name, where a reserved stem would be.
+    if (isTooLong(usable, codePage)) {
+        usable = cutToFit(usable, codePage);
+        markTrailingDotsAndSpaces(usable);
     }
     return usable;
 }

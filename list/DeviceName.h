@@ -24,6 +24,7 @@ std::optional<NameProblem> deviceNameProblem(std::string_view name, const CodePa
 
 // `name` made one that such a file system holds: each character it cannot hold becomes "_",
 // as does a final dot or space, a reserved name gets "_" after its stem ("CON_.mp3"), and a
-// name too long loses the end of its stem, keeping its extension.
+// name too long loses the end of its stem, keeping its extension when that is short (a
+// longer one, as in "Vol. 2 - Live", is part of the stem). The bytes kept are the name's own.
 std::string usableDeviceName(std::string_view name, const CodePage& codePage,
                              bool asciiOnly = false);

@@ -83,10 +83,14 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
         if (system.windowsNames)
             file.nameProblem = deviceNameProblem(file.name, codePage, system.asciiNamesOnly);
         file.tooLarge = file.facts.size > system.largestFile;
-        if (file.nameProblem && choices.names == NameChoice::Replace)
+        if (file.nameProblem && choices.names == NameChoice::Replace) {
             file.name = usableDeviceName(file.name, codePage, system.asciiNamesOnly);
-        else if (file.nameProblem && choices.names == NameChoice::Skip)
+            // The replaced name meets the same rules, or the copy would fail later.
+            if (deviceNameProblem(file.name, codePage, system.asciiNamesOnly))
+                skip(file, CopyCause::NameRefused);
+        } else if (file.nameProblem && choices.names == NameChoice::Skip) {
             skip(file, CopyCause::NameRefused);
+        }
         if (file.tooLarge && choices.names != NameChoice::Stop)
             skip(file, CopyCause::FileTooLarge);
         if (file.step == PlannedFile::Step::Skip)

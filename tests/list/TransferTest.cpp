@@ -294,4 +294,36 @@ TEST(TransferTest, AnEntryWithoutAFullPathIsTakenFromTheCurrentFolder) {
     EXPECT_EQ(readBytes(to + "/relative.mp3"), "relative");
 }
 
+#ifndef _WIN32
+// Names that Windows refuses, as Linux holds them.
+TEST(TransferTest, ReplacedNamesMeetTheRulesAgainAndTheFirstTakesANameTheyShare) {
+    TempFolder temp;
+    const std::string longName = std::string(300, 'x');
+    StringList list;
+    for (const std::string& name : {"a?.mp3", "a*.mp3", "b:.mp3"})
+        list.append(temp.write("src/" + name, name));
+    list.append(temp.write("long/1/" + longName.substr(0, 250) + ".mp3", "1"));
+    const std::optional<TargetFolder> target = TargetFolder::open(temp.makeFolder("to"));
+    ASSERT_TRUE(target);
+    TransferPlan plan = planTransfer(list, *target);
+    // As a FAT stick takes names.
+    plan.fileSystem.windowsNames = plan.fileSystem.ignoresCase = true;
+    const TransferPlan replaced = replan(plan, *target, {NameChoice::Replace, false});
+    ASSERT_EQ(replaced.files.size(), 4u);
+    EXPECT_EQ(replaced.files[0].name, "a_.mp3");
+    EXPECT_EQ(replaced.files[0].step, PlannedFile::Step::Copy);
+    EXPECT_EQ(replaced.files[1].step, PlannedFile::Step::Skip);
+    EXPECT_EQ(replaced.files[1].failure.cause, CopyCause::NameEarlierInList);
+    EXPECT_EQ(replaced.files[2].name, "b_.mp3");
+    EXPECT_FALSE(replaced.files[3].nameProblem);
+
+    // A number in front makes the long name too long: it is cut again, its extension kept.
+    const TransferPlan numbered = replan(plan, *target, {NameChoice::Replace, true});
+    EXPECT_EQ(numbered.files[1].name, "002 a_.mp3");
+    EXPECT_EQ(numbered.files[3].nameProblem, NameProblem::TooLong);
+    EXPECT_EQ(numbered.files[3].name, "004 " + longName.substr(0, 247) + ".mp3");
+    EXPECT_EQ(numbered.files[3].step, PlannedFile::Step::Copy);
+}
+#endif
+
 } // namespace
