@@ -150,12 +150,13 @@ void PlanDialog::refresh() {
     if (leftOut > 0)
         text += '\n' + tr("コピーしないファイル: %1").arg(leftOut);
     const TargetFileSystem& system = plan_->fileSystem;
-    if (system.freeBytes != UINT64_MAX) {
+    if (system.freeBytes == UINT64_MAX)
+        text += '\n' + tr("空き容量は分かりません");
+    else
         text += '\n' + (plan_->fitsInFreeSpace()
                             ? tr("転送先の空き: %1").arg(sizeShown(system.freeBytes))
                             : tr("空きが足りません: %1 が要りますが、空きは %2 です。")
                                   .arg(sizeShown(plan_->bytesNeeded), sizeShown(system.freeBytes)));
-    }
     summary_->setText(text);
     QString listed = tr("次のファイルはそのままではコピーできません:");
     for (std::size_t i = 0; i < problemLines_.size(); ++i) {

@@ -65,8 +65,8 @@ MessageRequest transferReport(const TransferReport& report) {
     message.icon = failed ? QMessageBox::Warning : QMessageBox::Information;
     message.buttons = {QStringLiteral("OK")};
     if (report.folderLost)
-        message.text = TForm1::tr("転送を中止しました: %1\n")
-                           .arg(displayText(failureText(*report.folderLost)));
+        message.text =
+            TForm1::tr("転送を中止しました: %1\n").arg(displayText(folderLostText(report)));
     else if (report.left > 0)
         message.text = TForm1::tr("転送を中止しました。\n");
     message.text += TForm1::tr("コピーしたファイル: %1\n転送先に既にあったファイル: %2\n"
@@ -100,7 +100,7 @@ MessageRequest transferReport(const TransferReport& report) {
     message.text += namedLines(report.failures.size(), [&](std::size_t i) {
         const TransferFailure& failure = report.failures[i];
         return displayText(std::string(syntax.namePart(failure.entry))) + QStringLiteral(": ") +
-               displayText(failureText(failure.failure));
+               displayText(transferFailureText(failure));
     });
     return message;
 }

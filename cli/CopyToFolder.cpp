@@ -78,7 +78,7 @@ private:
     TransferSteps steps() {
         TransferSteps steps;
         steps.failed = [this](const TransferFailure& failure) {
-            tell(oneLine(failure.entry), failureText(failure.failure));
+            tell(oneLine(failure.entry), transferFailureText(failure));
         };
         if (showProgress_) {
             steps.progressed = [this](const TransferProgress& progress) { show(progress); };
@@ -119,14 +119,21 @@ private:
             tell(options_.folder, userText("止められたコピーが残した一時ファイルを %1 個消しました",
                                            {std::to_string(report.leftoversRemoved)}));
         if (report.folderLost)
-            tell(options_.folder, failureText(*report.folderLost));
+            tell(options_.folder, folderLostText(report));
         if (report.writeOutFailure)
             tell(options_.folder, userText("転送先へ書き込みきれませんでした: %1",
                                            {failureText(*report.writeOutFailure)}));
+        const std::string copied = std::to_string(report.copied);
+        const std::string there = std::to_string(report.alreadyThere);
+        const std::string failed = std::to_string(report.failures.size());
+        // Every file of the list is in one count: those a lost folder or a stop left too.
         err_ << lineStart_ << program << ": "
-             << userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
-                         {std::to_string(report.copied), std::to_string(report.alreadyThere),
-                          std::to_string(report.failures.size())})
+             << (report.left > 0
+                     ? userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗し、%4 個は"
+                                "コピーしていません",
+                                {copied, there, failed, std::to_string(report.left)})
+                     : userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
+                                {copied, there, failed}))
              << '\n';
     }
 

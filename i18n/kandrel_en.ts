@@ -59,6 +59,10 @@
         <translation>Free space there: %1</translation>
     </message>
     <message>
+        <source>空き容量は分かりません</source>
+        <translation>Free space there: unknown</translation>
+    </message>
+    <message>
         <source>空きが足りません: %1 が要りますが、空きは %2 です。</source>
         <translation>Not enough free space: %1 needed, %2 free.</translation>
     </message>

@@ -2,8 +2,11 @@
 
 #include "list/ListEditor.h"
 #include "platform/Catalog.h"
+#include "platform/FailureText.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSaver.h"
 
+#include <algorithm>
 #include <chrono>
 
 CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
@@ -42,41 +45,55 @@ public:
     TransferReport run() {
         const auto start = std::chrono::steady_clock::now();
         copyFiles();
+        report_.left = static_cast<int>(
+            std::count(report_.outcomes.begin(), report_.outcomes.end(), CopyOutcome::Stopped));
         // What reached the folder is written out before anything is told done, a stop's
-        // copies too: a stick may be pulled once the report is read.
-        if (!report_.folderLost && writeOut() && options_.verify && report_.left == 0)
+        // copies too: a stick may be pulled once the report is read. A folder that went
+        // meanwhile is not read back, nor given the list: its path leads elsewhere now.
+        if (!report_.folderLost && writeOut() && isStillThere() && options_.verify &&
+            report_.left == 0) {
             verifyCopies();
-        if (options_.listName && !report_.folderLost) {
+        }
+        if (options_.listName && isStillThere()) {
             report_.list = writeList(*options_.listName);
             writeOut();
         }
+        isStillThere();
         report_.duration = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - start);
         return report_;
     }
 
 private:
+    // Copies in list order until the end, a stop, or a folder that has gone: the files not
+    // tried then stay Stopped.
     void copyFiles() {
         report_.leftoversRemoved = folder_.removeLeftovers();
         for (std::size_t i = 0; i < plan_.files.size(); ++i) {
             const PlannedFile& file = plan_.files[i];
             const CopyResult result = resultOf(file);
-            if (result.outcome == CopyOutcome::Stopped) {
-                report_.left = progress_.files - progress_.filesDone;
+            if (result.outcome == CopyOutcome::Stopped)
                 return;
-            }
-            // Whatever became of the copy, a folder that has gone since may not hold it.
-            if (file.step == PlannedFile::Step::Copy && !folder_.isStillThere()) {
-                report_.folderLost = CopyFailure{CopyCause::FolderGone, 0};
-                report_.left = progress_.files - progress_.filesDone;
-                return;
-            }
+            // A copy that got its name went into the folder held, which is the device's as
+            // long as the device is there: it is counted, whatever happened after.
             record(i, file, result);
-            if (file.step == PlannedFile::Step::Copy && stop_.stop_requested()) {
-                report_.left = progress_.files - progress_.filesDone;
+            if (file.step != PlannedFile::Step::Copy)
+                continue;
+            if (!isStillThere()) {
+                if (result.outcome == CopyOutcome::Copied)
+                    report_.lostAfter = file.name;
                 return;
             }
+            if (stop_.stop_requested())
+                return;
         }
+    }
+
+    // Whether the folder is still the one chosen; notes that it went when it is not.
+    bool isStillThere() {
+        if (!report_.folderLost && !folder_.isStillThere())
+            report_.folderLost = CopyFailure{CopyCause::FolderGone, 0};
+        return !report_.folderLost;
     }
 
     // Gives whether the folder's file system wrote out what it held.
@@ -88,24 +105,43 @@ private:
         return !report_.writeOutFailure;
     }
 
-    // A copy that reads back other than its file is a failure of that file.
+    // A copy, or a file already there, that reads back other than its file is a failure of
+    // that file.
     void verifyCopies() {
         if (steps_.stage)
             steps_.stage(TransferStage::Verifying);
         for (std::size_t i = 0; i < plan_.files.size(); ++i) {
             const PlannedFile& file = plan_.files[i];
-            if (report_.outcomes[i] != CopyOutcome::Copied)
+            const CopyOutcome outcome = report_.outcomes[i];
+            if (outcome != CopyOutcome::Copied && outcome != CopyOutcome::AlreadyThere)
                 continue;
-            const auto failure = folder_.verify(file.name, std::string(file.entry));
+            auto failure = folder_.verify(file.name, std::string(file.entry));
             if (!failure)
                 continue;
             report_.outcomes[i] = CopyOutcome::Failed;
-            --report_.copied;
-            report_.bytesCopied -= file.facts.size;
-            report_.failures.push_back({std::string(file.entry), *failure});
-            if (steps_.failed)
-                steps_.failed(report_.failures.back());
+            const bool differs = failure->cause == CopyCause::CopyDiffers;
+            if (outcome == CopyOutcome::Copied) {
+                --report_.copied;
+                report_.bytesCopied -= file.facts.size;
+                // Known to be wrong, and ours: left there, its size and time would make a
+                // later run take it for the file.
+                if (differs)
+                    folder_.removeCopy(file.name);
+            } else {
+                --report_.alreadyThere;
+                // Another's file, which stays as it is: of the same size and time, but not
+                // the same file.
+                if (differs)
+                    failure = CopyFailure{CopyCause::DifferentFileThere, 0};
+            }
+            fail({std::string(file.entry), *failure});
         }
+    }
+
+    void fail(TransferFailure failure) {
+        report_.failures.push_back(std::move(failure));
+        if (steps_.failed)
+            steps_.failed(report_.failures.back());
     }
 
     ListOnTarget writeList(const std::string& name) {
@@ -159,9 +195,10 @@ private:
             ++report_.alreadyThere;
             break;
         case CopyOutcome::Failed:
-            report_.failures.push_back({std::string(file.entry), result.failure});
-            if (steps_.failed)
-                steps_.failed(report_.failures.back());
+            fail({std::string(file.entry), result.failure,
+                  file.step == PlannedFile::Step::Copy &&
+                      plan_.fileSystem.freeBytes == UINT64_MAX &&
+                      mayMeanDeviceFull(result.failure)});
             break;
         case CopyOutcome::Stopped:
             break;
@@ -185,6 +222,20 @@ private:
 
 } // namespace
 
+std::string transferFailureText(const TransferFailure& failure) {
+    const std::string cause = failureText(failure.failure);
+    if (!failure.deviceMayBeFull)
+        return cause;
+    return userText("%1 (転送先がいっぱいなのかもしれません)", {cause});
+}
+
+std::string folderLostText(const TransferReport& report) {
+    const std::string cause = report.folderLost ? failureText(*report.folderLost) : "";
+    if (report.lostAfter.empty())
+        return cause;
+    return userText("%1 (%2 をコピーした後でなくなりました)", {cause, report.lostAfter});
+}
+
 TransferReport runTransfer(const TransferPlan& plan, const TargetFolder& folder,
                            const TransferOptions& options, const TransferSteps& steps,
                            std::stop_token stop) {
@@ -203,10 +254,14 @@ std::vector<LeftOutName> writeListOnTarget(const TransferPlan& plan, const Trans
             there.push_back(&plan.files[i]);
         }
     }
+    // Into the folder held, never through a path that may lead elsewhere by now.
+    FileSaver file(folder, name);
+    const std::vector<LeftOutLine> leftOutLines =
+        writeListPieces(lines, encodingFor(name, encoding, syntax), syntax.codePage(),
+                        [&file](std::string_view piece) { file.write(piece); });
+    file.commit();
     std::vector<LeftOutName> leftOut;
-    for (const LeftOutLine& line :
-         WriteListFile(syntax.withTrailingDelimiter(folder.path()) + name, lines,
-                       encodingFor(name, encoding, syntax), syntax.codePage()))
+    for (const LeftOutLine& line : leftOutLines)
         leftOut.push_back({there[line.index]->name, line.reason});
     return leftOut;
 }

@@ -16,7 +16,13 @@
 struct TransferFailure {
     std::string entry;
     CopyFailure failure;
+    // The failure may mean that the device is full: its file system tells no free space, so
+    // the plan could not weigh the files against it.
+    bool deviceMayBeFull = false;
 };
+
+// Why the file failed, in the user's words.
+std::string transferFailureText(const TransferFailure& failure);
 
 // A name that a list file could not hold.
 struct LeftOutName {
@@ -36,7 +42,8 @@ struct TransferOptions {
     // writeListOnTarget), when given.
     std::optional<std::string> listName;
     ListEncoding listEncoding = ListEncoding::CodePage;
-    // Every copy read back from the device, once written out, and compared with its file.
+    // Every copy read back from the device, once written out, and compared with its file;
+    // the files already there too.
     bool verify = false;
 };
 
@@ -46,15 +53,19 @@ struct TransferReport {
     int copied = 0;
     int alreadyThere = 0;
     std::uint64_t bytesCopied = 0;
-    // In list order: the files that could not be copied, those the plan left out among them.
+    // The files that could not be copied, those the plan left out among them, in list order;
+    // then those whose copies, or the files already there, read back otherwise.
     std::vector<TransferFailure> failures;
-    // The files that a stop left uncopied, the one that it interrupted included; 0 when the
-    // transfer ran to the end.
+    // The files that a stop or a lost folder left untried, the one that a stop interrupted
+    // included; 0 when the transfer ran to the end. With the counts above, every file of the
+    // plan.
     int left = 0;
     // Why the transfer stopped short without being asked to: the folder copied to is no
-    // longer there (its stick was pulled out). The file being copied then is among those
-    // left, since it may not have reached the folder.
+    // longer there (its stick was pulled out), found after a copy or before the list is
+    // written or after. A copy that got its name went into the folder held, and is counted.
     std::optional<CopyFailure> folderLost;
+    // The name there of the copy after which the folder was found gone, if any.
+    std::string lostAfter;
     // Hidden temporary copies that runs killed outright had left in the folder, removed.
     int leftoversRemoved = 0;
     // What became of each file of the plan, in its order: Copied, AlreadyThere, Failed (left
@@ -85,6 +96,10 @@ using FileCopy =
 CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
                           std::string_view name, std::stop_token stop, const CopyPace& pace);
 
+// Why the folder copied to is no longer there (see TransferReport::folderLost), in the user's
+// words.
+std::string folderLostText(const TransferReport& report);
+
 // What a transfer does once the files are copied.
 enum class TransferStage {
     WritingOut, // the folder's file system writes out what it holds
@@ -107,19 +122,21 @@ struct TransferSteps {
 // them): copies what it copies, never replacing anything (see TargetFolder::copy), and
 // tells what it leaves out; writes out what the folder's file system holds, so that the copies
 // are on the device when the report is made (on a stick, or FAT, each copy is pushed there
-// as it is written), and, when `options` ask, reads them back and writes the list into the
-// folder.
+// as it is written), and, when `options` ask, reads them back (a copy that reads back otherwise
+// is removed; a file already there that does is told, and left) and writes the list into the
+// folder, through the folder held.
 // Temporary copies that killed runs left in the folder go first. A stop requested through
 // `stop` interrupts the file being copied, whose partial copy is removed, and copies no more;
-// so does a folder that is no longer there (see TargetFolder::isStillThere).
+// so does a folder that is no longer there (see TargetFolder::isStillThere), which is looked
+// at again before and after the list is written.
 TransferReport runTransfer(const TransferPlan& plan, const TargetFolder& folder,
                            const TransferOptions& options = {}, const TransferSteps& steps = {},
                            std::stop_token stop = {});
 
 // Writes the list of what the transfer put in the folder (each file copied or already there,
 // by the name it has there, names only, in list order) into the folder as `name`, in
-// `encoding`, as a save writes (see FileSaver), throwing as it does. Gives the names that the
-// form could not hold, which are left out.
+// `encoding`, as a save into the folder held writes (see FileSaver), throwing as it does.
+// Gives the names that the form could not hold, which are left out.
 std::vector<LeftOutName> writeListOnTarget(const TransferPlan& plan, const TransferReport& report,
                                            const TargetFolder& folder, const std::string& name,
                                            ListEncoding encoding,

@@ -25,6 +25,15 @@ public:
         : EStreamError(userText("ファイル %1 を作成できません", {path})) {}
 };
 
+// A name that a save into a folder held does not write through: a link, which may lead out
+// of the folder, or anything else but a regular file.
+class ENotReplacedError : public EStreamError {
+public:
+    explicit ENotReplacedError(const std::string& path)
+        : EStreamError(userText("%1 はリンクか通常のファイルではないので、書き換えませんでした",
+                                {path})) {}
+};
+
 class EReadError : public EStreamError {
 public:
     EReadError()

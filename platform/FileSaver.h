@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+class TargetFolder;
+
 // Saves a file as a shell redirection writes it, without its faults.
 //
 // A regular file is replaced: the bytes go to a new file in the same folder that a rename
@@ -26,9 +28,16 @@
 //
 // Throws EFCreateError when the file cannot be opened, created or put in place, EWriteError
 // (with the OS's cause) when a write or the final flush fails.
+//
+// A save into a folder held (a TargetFolder) makes every name in that folder and never
+// leaves it: a link under the name is not followed, and the name of anything but a regular
+// file is refused (ENotReplacedError); a regular file with other hard links is replaced by a
+// new one, so that its other names, which may be elsewhere, keep their bytes.
 class FileSaver {
 public:
     explicit FileSaver(const std::string& path);
+    // `name` in `folder`, a name without a folder.
+    FileSaver(const TargetFolder& folder, std::string_view name);
     // Without commit(), a replacement is dropped and the old file stays.
     ~FileSaver();
     FileSaver(const FileSaver&) = delete;

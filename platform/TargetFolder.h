@@ -25,6 +25,10 @@ struct TargetFileSystem {
     bool removable = false;
 };
 
+// Whether a copy's failure may come from a device that is full, where its file system tells
+// no free space (FAT32 through fusefat answers a write past its last cluster with EPERM).
+bool mayMeanDeviceFull(const CopyFailure& failure);
+
 // The folder that copies go into, held open from the moment it is chosen: every copy goes
 // into that folder, never into whatever its path names later (a stick pulled out leaves
 // its mount point behind, a bare folder on the internal disk).
@@ -82,7 +86,12 @@ public:
     // it with `source`: the failure, when it differs (CopyDiffers) or cannot be read.
     std::optional<CopyFailure> verify(std::string_view name, const std::string& source) const;
 
+    // Removes the copy `name`, known to be wrong; gives whether it did.
+    bool removeCopy(std::string_view name) const;
+
 private:
+    friend class FileSaver; // saves into the folder held (see FileSaver)
+
     TargetFolder(std::string path, std::intptr_t handle, FolderId id)
         : path_(std::move(path))
         , handle_(handle)

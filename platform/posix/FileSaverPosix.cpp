@@ -2,6 +2,7 @@
 // change what the file is, a write through the file itself.
 #include "platform/FileErrors.h"
 #include "platform/FileSaver.h"
+#include "platform/TargetFolder.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/TemporaryName.h"
 
@@ -89,7 +90,8 @@ struct FileSaver::State {
 // False, with the replacement discarded, when the folder may not be written or the owner
 // cannot be kept: an existing file is then written in place. Throws EFCreateError.
 bool FileSaver::State::createReplacement(const struct stat* existing) {
-    openFolder();
+    if (folder.get() < 0)
+        openFolder();
     const mode_t mode = existing ? 0600 : 0666;
     replacement =
         FileDescriptor(::openat(folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
@@ -183,6 +185,44 @@ FileSaver::FileSaver(const std::string& path)
         // even this close is not one to save to.
         if (::close(s.inPlace.release()) != 0)
             throw EFCreateError(path);
+        return;
+    }
+    s.writeInPlace(existing);
+}
+
+FileSaver::FileSaver(const TargetFolder& folder, std::string_view name)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.path = folder.path() + (folder.path().ends_with('/') ? "" : "/") + std::string(name);
+    s.name = name;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+        throw EFCreateError(s.path);
+    s.folder = FileDescriptor(::fcntl(static_cast<int>(folder.handle_), F_DUPFD_CLOEXEC, 0));
+    if (s.folder.get() < 0)
+        throw EFCreateError(s.path);
+    struct stat existing;
+    if (::fstatat(s.folder.get(), s.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            throw EFCreateError(s.path);
+        s.createReplacement(nullptr);
+        return;
+    }
+    if (!S_ISREG(existing.st_mode))
+        throw ENotReplacedError(s.path);
+    // Refused as a plain write would refuse it, and never through a link put there since.
+    s.inPlace = FileDescriptor(::openat(s.folder.get(), s.name.c_str(),
+                                        O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (s.inPlace.get() < 0 && errno == ELOOP)
+        throw ENotReplacedError(s.path);
+    if (s.inPlace.get() < 0 || ::fstat(s.inPlace.get(), &existing) != 0)
+        throw EFCreateError(s.path);
+    if (!S_ISREG(existing.st_mode))
+        throw ENotReplacedError(s.path);
+    // Its other names may be outside the folder: they keep the old file.
+    const bool shared = existing.st_nlink > 1;
+    if (s.createReplacement(shared ? nullptr : &existing)) {
+        if (::close(s.inPlace.release()) != 0)
+            throw EFCreateError(s.path);
         return;
     }
     s.writeInPlace(existing);

@@ -221,6 +221,15 @@ std::optional<FileFacts> TargetFolder::factsOf(std::string_view name) const {
     return factsFrom(info);
 }
 
+bool TargetFolder::removeCopy(std::string_view name) const {
+    return ::unlinkat(static_cast<int>(handle_), std::string(name).c_str(), 0) == 0;
+}
+
+bool mayMeanDeviceFull(const CopyFailure& failure) {
+    return failure.cause == CopyCause::DiskFull || failure.cause == CopyCause::FileTooLarge ||
+           (failure.cause == CopyCause::Other && failure.osError == EPERM);
+}
+
 int TargetFolder::removeLeftovers() const {
     int removed = 0;
     for (const std::string& name : names().value_or(std::vector<std::string>())) {

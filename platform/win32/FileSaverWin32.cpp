@@ -1,7 +1,9 @@
 // Saving a file: a temporary file beside it, then a replace of the old one.
 #include "platform/FileErrors.h"
 #include "platform/FileSaver.h"
+#include "platform/PathSyntax.h"
 #include "platform/RemoveOnSignal.h"
+#include "platform/TargetFolder.h"
 #include "platform/win32/Win32.h"
 
 #include <cerrno>
@@ -34,6 +36,21 @@ int lastWriteError() {
     if (errno == ENOSPC)
         return ERROR_DISK_FULL; // a write that took nothing
     return error != 0 ? static_cast<int>(error) : ERROR_WRITE_FAULT;
+}
+
+// The path of `name` in `folder`, which a save by path may write: a plain name, under which
+// is nothing, or a file that is no link (a reparse point may lead out of the folder).
+std::string pathInFolder(const TargetFolder& folder, std::string_view name) {
+    const PathSyntax syntax = systemPathSyntax();
+    const std::string path = syntax.withTrailingDelimiter(folder.path()) + std::string(name);
+    if (name.empty() || name == "." || name == ".." || syntax.namePart(path) != name ||
+        name.find('/') != std::string_view::npos)
+        throw EFCreateError(path);
+    const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)))
+        throw ENotReplacedError(path);
+    return path;
 }
 
 } // namespace
@@ -70,6 +87,11 @@ FileSaver::FileSaver(const std::string& path)
     if (s.fd < 0)
         throw EFCreateError(path);
 }
+
+// Windows makes files by path alone, short of its native calls: the save goes to the folder's
+// path, which the caller has found to be the folder held.
+FileSaver::FileSaver(const TargetFolder& folder, std::string_view name)
+    : FileSaver(pathInFolder(folder, name)) {}
 
 FileSaver::~FileSaver() = default;
 

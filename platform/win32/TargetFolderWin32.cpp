@@ -129,6 +129,16 @@ std::optional<FileFacts> TargetFolder::factsOf(std::string_view name) const {
     return fileFacts(systemPathSyntax().withTrailingDelimiter(path_) + std::string(name));
 }
 
+bool TargetFolder::removeCopy(std::string_view name) const {
+    return ::DeleteFileW(
+        widePath(systemPathSyntax().withTrailingDelimiter(path_) + std::string(name)).c_str());
+}
+
+bool mayMeanDeviceFull(const CopyFailure& failure) {
+    // Windows tells every volume's free space; a full one says so itself.
+    return failure.cause == CopyCause::DiskFull;
+}
+
 int TargetFolder::removeLeftovers() const {
     // Windows' temporary names tell no process: one left behind cannot be told from one that
     // a running copy holds.

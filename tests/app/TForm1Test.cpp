@@ -1387,11 +1387,13 @@ TEST_F(TForm1TransferTest, AFolderThatGoesAwayStopsTheTransferWithItsCause) {
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "警告");
     EXPECT_EQ(reportText(questions[0]),
-              "転送を中止しました: コピー先のフォルダはもうありません\nコピーしたファイル: 1\n"
+              "転送を中止しました: コピー先のフォルダはもうありません (2.mp3 "
+              "をコピーした後でなくなりました)\nコピーしたファイル: 2\n"
               "転送先に既にあったファイル: 0\nコピーできなかったファイル: 0\n"
-              "中止でコピーしなかったファイル: 2\n1 バイト を T でコピーしました。");
+              "中止でコピーしなかったファイル: 1\n2 バイト を T でコピーしました。");
     EXPECT_TRUE(std::filesystem::is_empty(target)) << "nothing in the folder that took its place";
     EXPECT_EQ(readBytes(temp / "pulled out/1.mp3"), "1");
+    EXPECT_EQ(readBytes(temp / "pulled out/2.mp3"), "2");
 }
 
 TEST_F(TForm1TransferTest, ABareNameIsCopiedFromTheCurrentFolder) {

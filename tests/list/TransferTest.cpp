@@ -193,9 +193,12 @@ TEST(TransferTest, AFolderThatGoesAwayStopsTheTransferAndTakesNoMoreCopies) {
     const TransferReport report = transfer(entries, to, steps);
     ASSERT_TRUE(report.folderLost);
     EXPECT_EQ(report.folderLost->cause, CopyCause::FolderGone);
-    EXPECT_EQ(report.copied, 0) << "the copy made as the folder went is not vouched for";
-    EXPECT_EQ(report.left, 3);
+    // The copy that got its name went into the folder held: the report tells what is there.
+    EXPECT_EQ(report.copied, 1);
+    EXPECT_EQ(report.lostAfter, "1.mp3");
+    EXPECT_EQ(report.left, 2);
     EXPECT_TRUE(fs::is_empty(to));
+    EXPECT_EQ(readBytes(temp / "pulled out/1.mp3"), "one");
 
     CopyFailure failure;
     EXPECT_FALSE(TargetFolder::open(temp / "nowhere", &failure));
@@ -300,8 +303,8 @@ TEST(TransferTest, ReplacedNamesMeetTheRulesAgainAndTheFirstTakesANameTheyShare)
     TempFolder temp;
     const std::string longName = std::string(300, 'x');
     StringList list;
-    for (const std::string& name : {"a?.mp3", "a*.mp3", "b:.mp3"})
-        list.append(temp.write("src/" + name, name));
+    for (const char* name : {"a?.mp3", "a*.mp3", "b:.mp3"})
+        list.append(temp.write(std::string("src/") + name, name));
     list.append(temp.write("long/1/" + longName.substr(0, 250) + ".mp3", "1"));
     const std::optional<TargetFolder> target = TargetFolder::open(temp.makeFolder("to"));
     ASSERT_TRUE(target);
