@@ -128,12 +128,11 @@ private:
         const std::string failed = std::to_string(report.failures.size());
         // Every file of the list is in one count: those a lost folder or a stop left too.
         err_ << lineStart_ << program << ": "
-             << (report.left > 0
-                     ? userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗し、%4 個は"
-                                "コピーしていません",
-                                {copied, there, failed, std::to_string(report.left)})
-                     : userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
-                                {copied, there, failed}))
+             << (report.left > 0 ? userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗し、%4 個は"
+                                            "コピーしていません",
+                                            {copied, there, failed, std::to_string(report.left)})
+                                 : userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました",
+                                            {copied, there, failed}))
              << '\n';
     }
 

@@ -30,8 +30,8 @@ public:
 class ENotReplacedError : public EStreamError {
 public:
     explicit ENotReplacedError(const std::string& path)
-        : EStreamError(userText("%1 はリンクか通常のファイルではないので、書き換えませんでした",
-                                {path})) {}
+        : EStreamError(
+              userText("%1 はリンクか通常のファイルではないので、書き換えませんでした", {path})) {}
 };
 
 class EReadError : public EStreamError {

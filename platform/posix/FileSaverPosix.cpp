@@ -210,8 +210,8 @@ FileSaver::FileSaver(const TargetFolder& folder, std::string_view name)
     if (!S_ISREG(existing.st_mode))
         throw ENotReplacedError(s.path);
     // Refused as a plain write would refuse it, and never through a link put there since.
-    s.inPlace = FileDescriptor(::openat(s.folder.get(), s.name.c_str(),
-                                        O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    s.inPlace = FileDescriptor(
+        ::openat(s.folder.get(), s.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (s.inPlace.get() < 0 && errno == ELOOP)
         throw ENotReplacedError(s.path);
     if (s.inPlace.get() < 0 || ::fstat(s.inPlace.get(), &existing) != 0)

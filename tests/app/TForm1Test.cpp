@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "support/CurrentFolderScope.h"
 #include "support/FileSystemFaults.h"
+#include "support/Process.h"
 #include "support/QtPrinters.h"
 #include "support/ScopedLocale.h"
 #include "support/TempFolder.h"
@@ -1477,6 +1478,25 @@ TEST_F(TForm1TransferTest, ThePlanNamesTwentyProblemsThenDotsAndTheStickThatIsTo
         QTest::mouseClick(planControl<QRadioButton>(dialog, "skip"), Qt::LeftButton);
         EXPECT_TRUE(dialog.summary().contains("コピーしないファイル: 22"));
         EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled());
+    };
+    ASSERT_TRUE(startTransfer(stick.folder()));
+    ASSERT_TRUE(transferEnds());
+    EXPECT_TRUE(namesIn(stick.folder()).empty());
+}
+
+TEST_F(TForm1TransferTest, ThePlanOfAStickThatTellsNoFreeSpaceSaysSo) {
+    // fusefat tells no blocks of a FAT32 file system, so none free either.
+    const std::string image = temp.write("fat32.img");
+    std::filesystem::resize_file(image, 40 << 20);
+    TestMount stick(temp.makeFolder("stick"));
+    if (runProcess({"mkfs.fat", "-F", "32", image}).exitStatus != 0 || !stick.mountFatImage(image))
+        GTEST_SKIP() << "no FAT32 stick: " << stick.whyNot();
+    fill({temp.write("src/song.mp3", "song")});
+    inPlan = [](PlanDialog& dialog) {
+        EXPECT_TRUE(dialog.summary().endsWith("\n空き容量は分かりません"))
+            << dialog.summary().toStdString();
+        EXPECT_TRUE(planControl<QPushButton>(dialog, "copy")->isEnabled());
+        dialog.reject();
     };
     ASSERT_TRUE(startTransfer(stick.folder()));
     ASSERT_TRUE(transferEnds());

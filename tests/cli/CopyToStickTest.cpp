@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <unistd.h>
 
@@ -127,6 +128,34 @@ TEST_F(CopyToStickTest, AlreadyThereMeansTheSameFileAndAnotherFileIsNeverReplace
     EXPECT_EQ(readBytes(stick.folder() + "/song.mp3"), "the song");
 }
 
+TEST_F(CopyToStickTest, VerifyingReadsBackTheFilesAlreadyThereAndTellsOneThatDiffers) {
+    const std::string song = temp.write("src/song.mp3", patternedBytes(50'000));
+    const std::string other = temp.write("src/other.mp3", "other");
+    ASSERT_EQ(copy({song, other}).exitStatus, 0);
+    // The copy changed on the stick since, its size and time kept.
+    const std::string copied = stick.folder() + "/song.mp3";
+    const auto time = fs::last_write_time(copied);
+    std::string changed = readBytes(copied);
+    changed[25'000] ^= 1;
+    {
+        std::fstream stream(copied, std::ios::binary | std::ios::in | std::ios::out);
+        stream.seekp(25'000);
+        stream.put(changed[25'000]);
+    }
+    fs::last_write_time(copied, time);
+
+    const ProcessEnd unverified = copy({song, other}, {"--list-name=car.m3u"});
+    EXPECT_EQ(unverified.exitStatus, 0) << unverified.error;
+    const ProcessEnd verified = copy({song, other}, {"--verify", "--list-name=car.m3u"});
+    EXPECT_EQ(verified.exitStatus, 1);
+    EXPECT_TRUE(holds(verified.error, song + ": 同じ名前の別のファイルが転送先にあります"))
+        << verified.error;
+    EXPECT_TRUE(holds(verified.error, "0 個をコピー、1 個は既にあり、1 個は失敗しました"))
+        << verified.error;
+    EXPECT_TRUE(readBytes(copied) == changed) << "another's file stays as it is";
+    EXPECT_EQ(readBytes(stick.folder() + "/car.m3u"), "other.mp3\r\n");
+}
+
 TEST_F(CopyToStickTest, AListLargerThanTheFreeSpaceCopiesNothing) {
     TestMount small{temp.makeFolder("small")};
     ASSERT_TRUE(small.mountFat(temp / "small.img", 2)) << small.whyNot();
@@ -234,6 +263,14 @@ TEST_F(CopyToStickTest, AFat32StickThatTellsNoSizeIsCopiedTo) {
     const ProcessEnd copied =
         cli({"--copy-to=" + fat32.folder(), list({temp.write("src/song.mp3", "song")})});
     EXPECT_EQ(copied.exitStatus, 0) << copied.error;
+    EXPECT_EQ(namesIn(fat32.folder()), std::vector<std::string>{"song.mp3"});
+
+    // Filled up, it refuses a write in its own way: the user learns that it may be full.
+    const std::string large = temp.write("src/large.wav", patternedBytes(48 << 20));
+    const ProcessEnd full = cli({"--copy-to=" + fat32.folder(), list({large})});
+    EXPECT_EQ(full.exitStatus, 1);
+    EXPECT_TRUE(holds(full.error, "large.wav: ")) << full.error;
+    EXPECT_TRUE(holds(full.error, " (転送先がいっぱいなのかもしれません)\n")) << full.error;
     EXPECT_EQ(namesIn(fat32.folder()), std::vector<std::string>{"song.mp3"});
 }
 

@@ -218,17 +218,20 @@ TEST_F(CopyUnderFaultsTest, AStickPulledOutStopsTheCopyAndNothingLandsOnTheDiskB
         << end.error;
     EXPECT_EQ(namesIn(stick.folder()), std::vector<std::string>{})
         << "nothing written to the disk below the stick";
-    // The stick holds what was counted, and at most the one file under way when it went,
-    // which is whole but was not counted; no temporary copy.
+    // The stick holds what was counted, whole, and no temporary copy; the files not copied are
+    // counted too.
     const int copied = copiedCount(end.error);
     EXPECT_GT(copied, 0) << end.error;
     EXPECT_LT(copied, 200) << end.error;
+    EXPECT_NE(
+        end.error.find("0 個は失敗し、" + std::to_string(200 - copied) + " 個はコピーしていません"),
+        std::string::npos)
+        << end.error;
     TestMount again{temp.makeFolder("again")};
     ASSERT_TRUE(again.mountFatImage(image)) << again.whyNot();
     const std::vector<std::string> onStick = namesIn(again.folder());
     EXPECT_FALSE(holdsTemporaryCopy(again.folder()));
-    EXPECT_GE(static_cast<int>(onStick.size()), copied);
-    EXPECT_LE(static_cast<int>(onStick.size()), copied + 1);
+    EXPECT_EQ(static_cast<int>(onStick.size()), copied);
     for (const std::string& name : onStick)
         EXPECT_TRUE(readBytes(again.folder() + "/" + name) == bytes) << name;
 }
@@ -313,7 +316,8 @@ TEST_F(CopyUnderFaultsTest, VerifyingFindsACopyThatReadsBackOtherThanItsFile) {
         EXPECT_NE(changed.standardError.find("0 個をコピー、0 個は既にあり、1 個は失敗しました"),
                   std::string::npos)
             << place.name << ": " << changed.standardError;
-        fs::remove(place.folder + "/song.mp3");
+        EXPECT_FALSE(fs::exists(place.folder + "/song.mp3"))
+            << place.name << ": a copy known to be wrong is removed";
     }
 }
 

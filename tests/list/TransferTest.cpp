@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -15,6 +17,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "support/FileSystemFaults.h"
+
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -326,6 +332,99 @@ TEST(TransferTest, ReplacedNamesMeetTheRulesAgainAndTheFirstTakesANameTheyShare)
     EXPECT_EQ(numbered.files[3].nameProblem, NameProblem::TooLong);
     EXPECT_EQ(numbered.files[3].name, "004 " + longName.substr(0, 247) + ".mp3");
     EXPECT_EQ(numbered.files[3].step, PlannedFile::Step::Copy);
+}
+// The list into a folder whose path came to lead elsewhere, or whose name there is a link or
+// no regular file: it goes into the folder held or nowhere, and nothing outside is written.
+TEST(TransferTest, TheListGoesIntoTheFolderHeldAndNeverThroughALink) {
+    TempFolder temp;
+    StringList list;
+    list.append(temp.write("src/song.mp3", "song"));
+    const std::string victim = temp.write("victim.txt", "keep");
+    const std::string to = temp.makeFolder("to");
+    const std::optional<TargetFolder> target = TargetFolder::open(to);
+    ASSERT_TRUE(target);
+    const TransferPlan plan = planTransfer(list, *target);
+    TransferOptions options;
+    options.listName = "car.m3u";
+
+    struct Case {
+        std::string what;
+        std::function<void()> put; // what has the list's name in the folder
+    };
+    const Case refused[] = {
+        {"a link out of the folder", [&] { fs::create_symlink("../victim.txt", to + "/car.m3u"); }},
+        {"a dangling link", [&] { fs::create_symlink("../nowhere.m3u", to + "/car.m3u"); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo((to + "/car.m3u").c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(to + "/car.m3u"); }},
+    };
+    for (const Case& c : refused) {
+        c.put();
+        const TransferReport report = runTransfer(plan, *target, options);
+        ASSERT_TRUE(report.list) << c.what;
+        EXPECT_NE(report.list->error.find("はリンクか通常のファイルではないので"),
+                  std::string::npos)
+            << c.what << ": " << report.list->error;
+        EXPECT_EQ(readBytes(victim), "keep") << c.what;
+        EXPECT_FALSE(pathExists(temp / "nowhere.m3u")) << c.what;
+        fs::remove(to + "/car.m3u");
+        fs::remove(to + "/song.mp3");
+    }
+
+    // A list there with another name elsewhere is replaced; the other name keeps its bytes.
+    fs::create_hard_link(victim, to + "/car.m3u");
+    TransferReport report = runTransfer(plan, *target, options);
+    ASSERT_TRUE(report.list);
+    EXPECT_EQ(report.list->error, "");
+    EXPECT_EQ(readBytes(to + "/car.m3u"), "song.mp3\r\n");
+    EXPECT_EQ(readBytes(victim), "keep");
+
+    // The folder's path leads to another folder now: the list goes into the one held.
+    fs::rename(to, temp / "held");
+    fs::create_directory_symlink(temp / "other", to);
+    fs::create_directory(temp / "other");
+    writeListOnTarget(plan, report, *target, "moved.m3u", ListEncoding::Utf8);
+    EXPECT_EQ(readBytes(temp / "held/moved.m3u"), "song.mp3\r\n");
+    EXPECT_TRUE(fs::is_empty(temp / "other"));
+    // And a transfer finds it gone before writing one.
+    report = runTransfer(plan, *target, options);
+    EXPECT_TRUE(report.folderLost);
+    EXPECT_FALSE(report.list);
+    EXPECT_TRUE(fs::is_empty(temp / "other"));
+}
+
+// A copy that reads back otherwise is known to be wrong, and ours: it goes, so that a later
+// run does not take it for the file by its size and time.
+TEST(TransferTest, AVerifiedCopyThatDiffersIsRemoved) {
+    TempFolder temp;
+    const std::string to = temp.makeFolder("to");
+    const std::vector<std::string> entries = {temp.write("src/bad.mp3", "song"),
+                                              temp.write("src/good.mp3", "good")};
+    TransferSteps steps;
+    // The device keeps another byte than it took.
+    steps.copy = [&](const std::string& source, const TargetFolder& folder, std::string_view name,
+                     std::stop_token stop, const CopyPace& pace) {
+        const CopyResult result = folder.copy(source, name, stop, pace);
+        if (name == "bad.mp3") {
+            const auto time = fs::last_write_time(to + "/bad.mp3");
+            std::ofstream(to + "/bad.mp3", std::ios::binary | std::ios::in) << 'S';
+            fs::last_write_time(to + "/bad.mp3", time);
+        }
+        return result;
+    };
+    StringList list;
+    for (const std::string& entry : entries)
+        list.append(entry);
+    const std::optional<TargetFolder> target = TargetFolder::open(to);
+    ASSERT_TRUE(target);
+    TransferOptions options;
+    options.verify = true;
+    const TransferReport report = runTransfer(planTransfer(list, *target), *target, options, steps);
+    EXPECT_EQ(report.copied, 1);
+    EXPECT_EQ(report.bytesCopied, 4u);
+    ASSERT_EQ(report.failures.size(), 1u);
+    EXPECT_EQ(report.failures[0].entry, entries[0]);
+    EXPECT_EQ(report.failures[0].failure.cause, CopyCause::CopyDiffers);
+    EXPECT_EQ(namesIn(to), std::vector<std::string>{"good.mp3"});
 }
 #endif
 
