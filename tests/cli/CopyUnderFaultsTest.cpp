@@ -78,10 +78,10 @@ TEST_F(CopyUnderFaultsTest, EachFailingCallIsToldOrHarmlessAndLeavesNoPartialFil
                 harmless += " " + clean.calls[n - 1];
             } else {
                 EXPECT_EQ(run.exitStatus, 1) << call;
-                // A folder that can no longer be vouched for stops the transfer, and the copy
-                // that was made before is not counted: whole, but not known to be there.
+                // A folder that can no longer be vouched for stops the transfer; the copy that
+                // got its name before went into the folder held, and is named.
                 const std::string folderLost =
-                    place.folder + ": " + failureText({CopyCause::FolderGone, 0}) + "\n";
+                    place.folder + ": " + failureText({CopyCause::FolderGone, 0});
                 // A write-out that failed leaves the copy, whole, but maybe not on the device.
                 const std::string notWrittenOut =
                     place.folder + ": 転送先へ書き込みきれませんでした: " + osErrorText(EIO) + "\n";
