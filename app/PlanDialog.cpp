@@ -1,6 +1,7 @@
 #include "app/PlanDialog.h"
 
 #include "gui/Application.h"
+#include "gui/MessageBox.h"
 #include "gui/TextConversion.h"
 #include "list/Measures.h"
 #include "platform/PathSyntax.h"
@@ -180,6 +181,15 @@ QString PlanDialog::problems() const {
 
 bool PlanDialog::mayCopy() const {
     return plan_->fitsInFreeSpace();
+}
+
+void PlanDialog::accept() {
+    const std::optional<std::string> listName = answer().listName;
+    if (const auto fault = listName ? listNameFault(*listName) : std::nullopt) {
+        MessageBoxes::warn(this, tr("警告"), displayText(*fault));
+        return;
+    }
+    QDialog::accept();
 }
 
 std::optional<PlanAnswer> PlanDialog::ask() {

@@ -58,6 +58,9 @@ public:
     using OpenHook = std::function<void(PlanDialog&)>;
     static void setOpenHook(OpenHook hook);
 
+    // Copies, unless the list is to be written under a name that cannot hold it.
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -9,6 +9,7 @@
 #include "gui/TextConversion.h"
 #include "list/Measures.h"
 #include "list/Transfer.h"
+#include "platform/Catalog.h"
 #include "platform/FailureText.h"
 #include "platform/FileSystem.h"
 #include "ui_TForm1.h"
@@ -43,15 +44,6 @@ QString namedLines(std::size_t count, const std::function<QString(std::size_t)>&
     if (count > named)
         text += QStringLiteral("\n...");
     return text;
-}
-
-void warn(QWidget* parent, const QString& title, const QString& text) {
-    MessageRequest message;
-    message.title = title;
-    message.text = text;
-    message.icon = QMessageBox::Warning;
-    message.buttons = {QStringLiteral("OK")};
-    MessageBoxes::show(parent, message);
 }
 
 // What the user is told after a transfer: what it copied, and that it is on the device, or
@@ -355,12 +347,27 @@ void TForm1::Button4Click() {
         SaveDialog1.FileName = place.fileName;
         if (!SaveDialog1.Execute(this))
             return;
+        if (const std::optional<std::string> fault = saveFault(SaveDialog1.FileName)) {
+            MessageBoxes::warn(this, tr("警告"), displayText(*fault));
+            continue;
+        }
         if (isFile(SaveDialog1.FileName) && !confirmOverwrite())
             continue;
         reportLeftOut(
             editor_->SaveList(SaveDialog1.FileName, ui->CheckBox2->isChecked(), saveEncoding()));
         return;
     }
+}
+
+// Said rather than done otherwise: a PLS or XSPF list would be lost, and an .m3u8 list is
+// UTF-8 whatever was asked for.
+std::optional<std::string> TForm1::saveFault(const std::string& path) const {
+    if (std::optional<std::string> fault = listNameFault(path))
+        return fault;
+    const ListEncoding asked = saveEncoding();
+    if (asked != ListEncoding::CodePage && encodingFor(path, asked) != asked)
+        return userText("%1 は UTF-8 のリストなので、ほかのエンコーディングでは書けません", {path});
+    return std::nullopt;
 }
 
 // The type chosen in the save dialog, or the UNICODE check box.
@@ -383,7 +390,7 @@ void TForm1::reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut)
                        .replace(QChar(u'\n'), QChar(u'\u240A')) +
                    leftOutReason(leftOut[i].reason);
         });
-    warn(this, Application::title(), text);
+    MessageBoxes::warn(this, Application::title(), text);
 }
 
 void TForm1::reportListFaults(const std::vector<std::pair<std::string, ListFault>>& faults) {
@@ -397,7 +404,7 @@ void TForm1::reportListFaults(const std::vector<std::pair<std::string, ListFault
             return displayText(std::string(syntax.namePart(list))) + QStringLiteral(": ") +
                    displayText(listFaultText(fault));
         });
-    warn(this, Application::title(), text);
+    MessageBoxes::warn(this, Application::title(), text);
 }
 
 void TForm1::Button8Click() {
@@ -410,8 +417,9 @@ void TForm1::Button8Click() {
     CopyFailure failure;
     std::optional<TargetFolder> folder = TargetFolder::open(FolderDialog1->Directory(), &failure);
     if (!folder) {
-        warn(this, tr("警告"),
-             displayText(FolderDialog1->Directory()) + ": " + displayText(failureText(failure)));
+        MessageBoxes::warn(this, tr("警告"),
+                           displayText(FolderDialog1->Directory()) + ": " +
+                               displayText(failureText(failure)));
         return;
     }
     showTransferring(true);
@@ -427,7 +435,7 @@ std::string TForm1::proposedListName() const {
     const PathSyntax syntax = systemPathSyntax();
     const std::string& source = editor_->FListPath;
     if (listFormatOf(source, syntax))
-        return std::string(syntax.namePart(source));
+        return asListOfLines(syntax.namePart(source), syntax);
     return "playlist.m3u";
 }
 
@@ -467,6 +475,7 @@ void TForm1::confirmPlan(std::shared_ptr<TransferPlan> plan) {
     listeners.finished = [this](const TransferReport& report) {
         Application::runHandler([&] { finishTransfer(report); });
     };
+    showCopying();
     transfer_->start(dialog.plan(), {answer->listName, answer->listEncoding, answer->verify},
                      fileCopy_, std::move(listeners));
 }
@@ -486,15 +495,17 @@ void TForm1::showTransferring(bool transferring) {
                              static_cast<QWidget*>(ui->BitBtn7)})
         command->setEnabled(!transferring);
     stopTransfer_->setEnabled(transferring);
-    if (transferring) {
-        setWindowTitle(tr("ファイルをコピーしています"));
-        // Busy, not waiting: the window still answers.
-        setCursor(Qt::BusyCursor);
-    } else {
+    if (!transferring) {
         setWindowTitle(Application::title());
         unsetCursor();
         ui->ProgressBar1->setValue(0);
     }
+}
+
+void TForm1::showCopying() {
+    setWindowTitle(tr("ファイルをコピーしています"));
+    // Busy, not waiting: the window still answers.
+    setCursor(Qt::BusyCursor);
 }
 
 void TForm1::finishTransfer(const TransferReport& report) {

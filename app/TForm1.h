@@ -90,11 +90,15 @@ private:
     bool confirmOverwrite();
     // While a transfer runs, nothing changes the list: its commands and drops wait.
     void showTransferring(bool transferring);
+    // From the first copy on: the plan and the user's choice come before.
+    void showCopying();
     void confirmPlan(std::shared_ptr<TransferPlan> plan);
     std::string proposedListName() const;
     void finishTransfer(const TransferReport& report);
     void endTransfer();
     ListEncoding saveEncoding() const;
+    // Why the list cannot be saved under `path` as chosen; nothing when it can.
+    std::optional<std::string> saveFault(const std::string& path) const;
     // Names the entries that a save left out of the file, in one message.
     void reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut);
     // Tells what a drop's list files could not give, in one message.

@@ -26,3 +26,12 @@ int MessageBoxes::show(QWidget* parent, const MessageRequest& request) {
     const int chosen = static_cast<int>(buttons.indexOf(box.clickedButton()));
     return chosen < 0 ? request.escapeButton : chosen;
 }
+
+void MessageBoxes::warn(QWidget* parent, const QString& title, const QString& text) {
+    MessageRequest message;
+    message.title = title;
+    message.text = text;
+    message.icon = QMessageBox::Warning;
+    message.buttons = {QStringLiteral("OK")};
+    show(parent, message);
+}

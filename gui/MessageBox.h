@@ -23,6 +23,8 @@ public:
 
     // The index of the button chosen; the escape button when the box is closed otherwise.
     static int show(QWidget* parent, const MessageRequest& request);
+    // A warning with OK alone.
+    static void warn(QWidget* parent, const QString& title, const QString& text);
 
     // While set, boxes are not shown: the stand-in sees each request and answers it.
     static void setStandIn(StandIn standIn);

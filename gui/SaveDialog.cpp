@@ -17,18 +17,37 @@ SaveDialog::StandIn& standIn() {
     return answer;
 }
 
+// One type of file that the dialog offers.
+struct NameFilter {
+    QString description;
+    QString patterns;
+    // As Qt takes it: "a (*.m3u)".
+    QString filter() const { return description + QStringLiteral(" (") + patterns + ')'; }
+};
+
 // "a|*.m3u|b|*.*" as Qt's name filters: "a (*.m3u)", "b (*)".
-QStringList nameFilters(const std::string& filter) {
+std::vector<NameFilter> nameFilters(const std::string& filter) {
     const QStringList parts = displayText(filter).split(QLatin1Char('|'));
-    QStringList filters;
+    std::vector<NameFilter> filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
         if (patterns == QLatin1String("*.*"))
             patterns = QStringLiteral("*");
-        filters.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        filters.push_back({parts[i], patterns});
     }
     return filters;
+}
+
+// The position of the type chosen, counting from 1, or 0. Hiding the patterns, the dialog
+// names the type as it shows it, by its description alone; the position tells the types
+// apart whatever their texts.
+int positionOf(const QString& chosen, const std::vector<NameFilter>& filters) {
+    for (std::size_t i = 0; i < filters.size(); ++i) {
+        if (chosen == filters[i].filter() || chosen == filters[i].description.trimmed())
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -43,14 +62,17 @@ std::optional<std::string> SaveDialog::ask(QWidget* parent) {
     QFileDialog dialog(parent, Application::title(), qtPath(InitialDir));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::HideNameFilterDetails);
-    const QStringList filters = nameFilters(Filter);
-    dialog.setNameFilters(filters);
-    if (FilterIndex >= 1 && FilterIndex <= filters.size())
-        dialog.selectNameFilter(filters[FilterIndex - 1]);
+    const std::vector<NameFilter> filters = nameFilters(Filter);
+    QStringList offered;
+    for (const NameFilter& filter : filters)
+        offered.append(filter.filter());
+    dialog.setNameFilters(offered);
+    if (FilterIndex >= 1 && FilterIndex <= offered.size())
+        dialog.selectNameFilter(offered[FilterIndex - 1]);
     dialog.selectFile(qtPath(FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    FilterIndex = positionOf(dialog.selectedNameFilter(), filters);
     return bytePath(dialog.selectedFiles().constFirst());
 }
 

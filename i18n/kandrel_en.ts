@@ -74,6 +74,10 @@
         <source>コピーを読み返して確かめる</source>
         <translation>Read the copies back to check them</translation>
     </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -207,7 +211,7 @@ Files the stop left: %1</translation>
     </message>
     <message>
         <source> 指定順 </source>
-        <translation> As given</translation>
+        <translation>As given</translation>
     </message>
     <message>
         <source>確認</source>

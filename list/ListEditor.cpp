@@ -233,8 +233,10 @@ void ListEditor::Clear() {
 }
 
 ListEditor::SavePlace ListEditor::SavePreset() const {
+    // A PLS or XSPF list is proposed as the list of lines it is saved as, beside it.
     if (!FListPath.empty())
-        return {std::string(syntax_.pathPart(FListPath)), std::string(syntax_.namePart(FListPath))};
+        return {std::string(syntax_.pathPart(FListPath)),
+                asListOfLines(syntax_.namePart(FListPath), syntax_)};
     SavePlace place{std::nullopt, "NewList.m3u"};
     const StringList& entries = entries_.items();
     if (!entries.isEmpty())

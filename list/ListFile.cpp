@@ -4,6 +4,8 @@
 #include "list/ListText.h"
 #include "list/PlsFile.h"
 #include "list/XspfFile.h"
+#include "platform/Catalog.h"
+#include "platform/FileErrors.h"
 #include "platform/FileSaver.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -81,6 +83,21 @@ std::optional<ListFormat> listFormatOf(std::string_view path, const PathSyntax& 
     return std::nullopt;
 }
 
+std::optional<std::string> listNameFault(std::string_view path, const PathSyntax& syntax) {
+    const std::optional<ListFormat> format = listFormatOf(path, syntax);
+    if (format != ListFormat::Pls && format != ListFormat::Xspf)
+        return std::nullopt;
+    return userText("%1 は PLS か XSPF のリストの名前です。リストは .m3u、.m3u8 か .lst の名前で"
+                    "書いてください",
+                    {std::string(syntax.namePart(path))});
+}
+
+std::string asListOfLines(std::string_view path, const PathSyntax& syntax) {
+    if (!listNameFault(path, syntax))
+        return std::string(path);
+    return std::string(syntax.withoutExtension(path)) + ".m3u";
+}
+
 std::string listFileBytes(std::string_view text, bool utf16, const CodePage& codePage) {
     if (!utf16)
         return std::string(text);
@@ -147,6 +164,8 @@ ListEncoding encodingFor(std::string_view path, ListEncoding asked, const PathSy
 
 std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines,
                                        ListEncoding encoding, const CodePage& codePage) {
+    if (const std::optional<std::string> fault = listNameFault(path))
+        throw EStreamError(*fault);
     FileSaver file(path);
     std::vector<LeftOutLine> leftOut = writeListPieces(
         lines, encoding, codePage, [&file](std::string_view piece) { file.write(piece); });

@@ -22,6 +22,14 @@ enum class ListFormat { M3u, M3u8, Lst, Pls, Xspf };
 std::optional<ListFormat> listFormatOf(std::string_view path,
                                        const PathSyntax& syntax = systemPathSyntax());
 
+// Why a list of lines cannot be written under `path`, in the user's words: a PLS or XSPF
+// list's name, whose readers would find no list there, and the list it held would be lost.
+// Nothing when it can.
+std::optional<std::string> listNameFault(std::string_view path,
+                                         const PathSyntax& syntax = systemPathSyntax());
+// `path` with ".m3u" in place of the extension of a list that lines cannot be written as.
+std::string asListOfLines(std::string_view path, const PathSyntax& syntax = systemPathSyntax());
+
 // The forms that a list file is written in. Shift_JIS (CP932, as Japanese Windows writes
 // it) is what Japanese car stereos read.
 enum class ListEncoding { CodePage, Utf16, Utf8, ShiftJis };
@@ -47,7 +55,8 @@ struct LeftOutLine {
 
 // Writes `lines` in place of the file (see FileSaver), each followed by CR LF, leaving out
 // those that the form cannot hold exactly; gives those, in order. The lines are never
-// joined into one text: a large list is written in pieces.
+// joined into one text: a large list is written in pieces. A name that lines cannot be
+// written under (listNameFault) is refused with EStreamError, and nothing is written.
 std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines,
                                        ListEncoding encoding,
                                        const CodePage& codePage = systemCodePage());

@@ -1040,8 +1040,6 @@ TEST_F(TForm1CommandTest, EntriesThatTheFormCannotHoldAreLeftOutAndNamedAfterThe
 TEST_F(TForm1CommandTest, TheUtf8TypeSavesAnM3u8ListThatReadsBack) {
     const std::vector<std::string> list = {"/音楽/曲.mp3", "#EXTINF:1,x", "/b.wav"};
     fill(list);
-    // An .m3u8 list is UTF-8, UNICODE or not.
-    QTest::mouseClick(ui().CheckBox3, Qt::LeftButton, {}, QPoint(5, 8));
     SaveDialog::setStandIn([&](SaveDialog& dialog) {
         EXPECT_EQ(dialog.Filter, "mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|"
                                  "*.m3u8|Shift_JIS リストファイル（*.m3u）|*.m3u|"
@@ -1055,6 +1053,120 @@ TEST_F(TForm1CommandTest, TheUtf8TypeSavesAnM3u8ListThatReadsBack) {
     click(ui().BitBtn5);
     drop({temp / "Party.m3u8"});
     EXPECT_EQ(entries(), list);
+}
+
+// UTF-16 (UNICODE) or Shift_JIS asked for an .m3u8 list, which is UTF-8 by its kind, and a
+// PLS or XSPF list's name, which M3U lines would destroy: said, and the dialog opens again.
+TEST_F(TForm1CommandTest, ANameTheListCannotBeSavedUnderAsChosenIsRefused) {
+    fill({"/a.mp3"});
+    const std::string pls = temp.write("Mix.pls", "[playlist]\nFile1=/b.mp3\n");
+    struct Case {
+        std::string name;
+        bool unicode;
+        int type;
+        QString said;
+    };
+    const Case cases[] = {
+        {temp / "wide.m3u8", true, 1,
+         QString::fromStdString(temp / "wide.m3u8") +
+             " は UTF-8 のリストなので、ほかのエンコーディングでは書けません"},
+        {temp / "car.m3u8", false, 3,
+         QString::fromStdString(temp / "car.m3u8") +
+             " は UTF-8 のリストなので、ほかのエンコーディングでは書けません"},
+        {pls, false, 1,
+         "Mix.pls は PLS か XSPF のリストの名前です。リストは .m3u、.m3u8 か .lst の名前で書いて"
+         "ください"},
+        {temp / "Mix.XSPF", false, 1,
+         "Mix.XSPF は PLS か XSPF のリストの名前です。リストは .m3u、.m3u8 か .lst の名前で書いて"
+         "ください"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui().CheckBox3->setChecked(c.unicode);
+        questions.clear();
+        int asked = 0;
+        SaveDialog::setStandIn([&](SaveDialog& dialog) -> std::optional<std::string> {
+            dialog.FilterIndex = c.type;
+            return asked++ == 0 ? std::optional(c.name) : std::nullopt;
+        });
+        answerQuestions({});
+        click(ui().BitBtn6);
+        EXPECT_EQ(asked, 2) << "the dialog opens again";
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(questions[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(questions[0].text, c.said);
+    }
+    EXPECT_FALSE(isFile(temp / "wide.m3u8"));
+    EXPECT_FALSE(isFile(temp / "car.m3u8"));
+    EXPECT_FALSE(isFile(temp / "Mix.XSPF"));
+    EXPECT_EQ(readBytes(pls), "[playlist]\nFile1=/b.mp3\n");
+}
+
+// The type chosen in Qt's own dialog gives the list's form and extension, and the next
+// dialog opens on it.
+TEST_F(TForm1CommandTest, TheTypeChosenInTheRealDialogIsTheOneSaved) {
+    fill({temp / "音楽/曲.mp3"});
+    answerQuestions({});
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    struct Case {
+        int type; // counting from 0, as the dialog lists them
+        QString name;
+        std::string file, bytes;
+    };
+    const Case cases[] = {
+        {1, "m8test", "m8test.m3u8", temp / "音楽/曲.mp3\r\n"},
+        {2, "sj", "sj.m3u", temp / "\x89\xb9\x8a\x79/\x8b\xc8.mp3\r\n"},
+        {0, "plain", "plain.m3u", temp / "音楽/曲.mp3\r\n"},
+    };
+    int shownType = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        int openedOn = -1;
+        whenFileDialogShown([&](QFileDialog& dialog) {
+            auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(types && name);
+            openedOn = types->currentIndex();
+            // Typing replaces the file selected in the list only where the user types.
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            types->setFocus();
+            for (int tries = 0; tries < 3 && types->currentIndex() != c.type; ++tries)
+                QTest::keyClick(types, types->currentIndex() < c.type ? Qt::Key_Down : Qt::Key_Up);
+            ASSERT_EQ(types->currentIndex(), c.type);
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, c.name);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        click(ui().BitBtn6);
+        EXPECT_EQ(openedOn, shownType);
+        EXPECT_EQ(readBytes(temp / c.file), c.bytes);
+        shownType = c.type;
+    }
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+}
+
+// A dropped PLS list is proposed beside itself as an M3U list, which Enter saves.
+TEST_F(TForm1CommandTest, SavingADroppedPlsListWritesAnM3uListBesideIt) {
+    const std::string song = temp.write("Music/a.mp3");
+    const std::string pls = temp.write("Music/Mix.pls", "[playlist]\nFile1=a.mp3\n");
+    ASSERT_TRUE(drop({pls}));
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QString proposed;
+    whenFileDialogShown([&](QFileDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        proposed = name->text();
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    answerQuestions({0});
+    click(ui().BitBtn6);
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+    EXPECT_EQ(proposed, "Mix.m3u");
+    EXPECT_TRUE(questions.empty()) << "nothing there to replace";
+    EXPECT_EQ(readBytes(temp / "Music/Mix.m3u"), song + "\r\n");
+    EXPECT_EQ(readBytes(pls), "[playlist]\nFile1=a.mp3\n");
 }
 
 TEST_F(TForm1CommandTest, TheShiftJisTypeSavesWhatShiftJisHoldsAndNamesTheRest) {
@@ -1506,13 +1618,53 @@ TEST_F(TForm1TransferTest, ThePlanOfAStickThatTellsNoFreeSpaceSaysSo) {
 TEST_F(TForm1TransferTest, CancellingThePlanCopiesNothing) {
     fill({temp.write("a.mp3", "A")});
     const std::string target = temp.makeFolder("target");
-    inPlan = [](PlanDialog& dialog) {
+    // Nothing is copied while the user reads the plan.
+    QString captionInPlan;
+    Qt::CursorShape cursorInPlan = Qt::BusyCursor;
+    inPlan = [&](PlanDialog& dialog) {
+        captionInPlan = form->windowTitle();
+        cursorInPlan = form->cursor().shape();
         QTest::mouseClick(planControl<QPushButton>(dialog, "cancel"), Qt::LeftButton);
     };
     ASSERT_TRUE(startTransfer(target));
     ASSERT_TRUE(transferEnds());
+    EXPECT_EQ(captionInPlan, "Kandrel");
+    EXPECT_EQ(cursorInPlan, Qt::ArrowCursor);
+    EXPECT_EQ(form->windowTitle(), "Kandrel");
+    EXPECT_EQ(form->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(namesIn(target).empty());
     EXPECT_TRUE(questions.empty()) << "no report of a transfer that did not start";
+}
+
+// The list last dropped was a PLS list: the list written into the folder is proposed as an
+// M3U list of that name, and M3U lines are never written under a PLS or XSPF name.
+TEST_F(TForm1TransferTest, TheListOnTheDeviceIsNeverWrittenUnderAPlsName) {
+    const std::string song = temp.write("src/a.mp3", "A");
+    ASSERT_TRUE(drop({temp.write("src/p3.pls", "[playlist]\nFile1=a.mp3\n")}));
+    const std::string target = temp.makeFolder("target");
+    const std::string kept = temp.write("target/p3.pls", "[playlist]\nFile1=x.mp3\n");
+    QString proposed;
+    bool openAfterRefusal = false;
+    inPlan = [&](PlanDialog& dialog) {
+        QTest::mouseClick(planControl<QCheckBox>(dialog, "writeList"), Qt::LeftButton);
+        auto* name = planControl<QLineEdit>(dialog, "listName");
+        proposed = name->text();
+        name->setText("p3.pls");
+        QTest::mouseClick(planControl<QPushButton>(dialog, "copy"), Qt::LeftButton);
+        openAfterRefusal = dialog.isVisible();
+        name->setText(proposed);
+        QTest::mouseClick(planControl<QPushButton>(dialog, "copy"), Qt::LeftButton);
+    };
+    ASSERT_TRUE(startTransfer(target));
+    ASSERT_TRUE(transferEnds());
+    EXPECT_EQ(proposed, "p3.m3u");
+    EXPECT_TRUE(openAfterRefusal);
+    ASSERT_EQ(questions.size(), 2u) << "the refusal, then the report";
+    EXPECT_EQ(questions[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(questions[0].text.startsWith("p3.pls は PLS か XSPF のリストの名前です"))
+        << questions[0].text.toStdString();
+    EXPECT_EQ(readBytes(kept), "[playlist]\nFile1=x.mp3\n");
+    EXPECT_EQ(readBytes(target + "/p3.m3u"), "a.mp3\r\n");
 }
 
 TEST_F(TForm1TransferTest, CancellingOrAnEmptyListCopiesNothing) {
@@ -1542,7 +1694,17 @@ int captionRoom(QAbstractButton& button) {
         option.initFrom(box);
         return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
     }
+    if (auto* glyphButton = qobject_cast<GlyphButton*>(&button))
+        return glyphButton->captionRect().width();
     return button.width() - button.iconSize().width();
+}
+
+// Whether a caption shows whole: what it draws, up to its last visible character, fits.
+bool captionFits(QAbstractButton& button) {
+    QString drawn = button.text();
+    while (!drawn.isEmpty() && drawn.back().isSpace())
+        drawn.chop(1);
+    return button.fontMetrics().horizontalAdvance(drawn) <= captionRoom(button);
 }
 
 // The window made under a locale, with the program's translations for it, as main does.
@@ -1608,9 +1770,7 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
         for (const Control& control : controls) {
             EXPECT_EQ(control.button->text(), pick(control.caption));
             EXPECT_EQ(control.button->toolTip(), pick(control.hint));
-            EXPECT_LE(control.button->fontMetrics().horizontalAdvance(control.button->text()),
-                      captionRoom(*control.button))
-                << control.button->text().toStdString();
+            EXPECT_TRUE(captionFits(*control.button)) << control.button->text().toStdString();
         }
         const Text items[] = {{"すべてのファイル", "All files"},
                               {"サウンドファイル", "Sound files"},
@@ -1651,7 +1811,7 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
         ASSERT_TRUE(takeIn({gone}));
         ASSERT_TRUE(takeIn({temp.write("zero.m3u", "a\r\n\0b"s)}));
         QTest::mouseClick(ui.Button5, Qt::LeftButton);
-        EXPECT_EQ(ui.Button5->text(), pick({" 指定順 ", " As given"}));
+        EXPECT_EQ(ui.Button5->text(), pick({" 指定順 ", "As given"}));
         // An existing file, then a cancel: declining to replace it opens the dialog again.
         SaveDialog::setStandIn([&, asked = false](const SaveDialog&) mutable {
             return std::exchange(asked, true) ? std::nullopt : std::optional(temp.write("old.m3u"));
@@ -1697,6 +1857,20 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
                         "待っていたドロップは取り込んでいません: 1",
                         "The drop was stopped. The entries it had found were added: 2\n"
                         "Drops that were waiting were not taken in: 1"}));
+    });
+}
+
+// At the window's size, in either language, and the sort button in either mode.
+TEST_F(TForm1LanguageTest, EveryCaptionShowsWhole) {
+    underEachLocale([&](TForm1& form, bool) {
+        const QList<QAbstractButton*> buttons = form.findChildren<QAbstractButton*>();
+        ASSERT_GE(buttons.size(), 11);
+        for (int mode = 0; mode < 2; ++mode) {
+            for (QAbstractButton* button : buttons)
+                EXPECT_TRUE(captionFits(*button)) << button->text().toStdString();
+            QTest::mouseClick(form.controls().Button5, Qt::LeftButton);
+        }
+        EXPECT_TRUE(showsWhole(*form.controls().Label1));
     });
 }
 

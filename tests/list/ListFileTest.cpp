@@ -5,6 +5,7 @@
 #include "list/XspfFile.h"
 #include "platform/CodePage.h"
 #include "platform/FileErrors.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "support/ListFaultPrinter.h"
 #include "support/TempFolder.h"
@@ -320,6 +321,20 @@ TEST(ListFileTest, AnM3u8ListIsUtf8WhateverTheCodePage) {
     StringList read(cp932);
     readListFile(temp / "out.m3u8", ListFormat::M3u8, read, cp932);
     EXPECT_EQ(read.lines(), (Lines{"C:\\\x8B\xC8.mp3", "#EXTINF:1,\x83\x5C"}));
+}
+
+// Lines under a PLS or XSPF name would leave no list there: the list it was is kept.
+TEST(ListFileTest, LinesAreNeverWrittenUnderAPlsOrXspfName) {
+    TempFolder temp;
+    const std::string pls = temp.write("Mix.pls", "[playlist]\nFile1=a.mp3\n");
+    for (const std::string& path : {pls, temp / "Mix.XSPF"}) {
+        EXPECT_THROW(writeLines(path, {"/a.mp3"}, false), EStreamError) << path;
+        EXPECT_EQ(asListOfLines(path), temp / "Mix.m3u") << path;
+    }
+    EXPECT_EQ(readBytes(pls), "[playlist]\nFile1=a.mp3\n");
+    EXPECT_FALSE(isFile(temp / "Mix.XSPF"));
+    for (const char* name : {"a.m3u", "a.M3U8", "a.lst", "a.txt", "a"})
+        EXPECT_EQ(asListOfLines(name), name);
 }
 
 TEST(ListFileTest, AFileThatCannotBeReadKeepsTheOldLines) {
