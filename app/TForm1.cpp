@@ -71,6 +71,9 @@ MessageRequest transferReport(const TransferReport& report) {
     if (report.leftoversRemoved > 0)
         message.text += TForm1::tr("\n止められたコピーが残した一時ファイルを %1 個消しました")
                             .arg(report.leftoversRemoved);
+    if (report.leftoversNotRemoved > 0)
+        message.text += TForm1::tr("\n止められたコピーが残した一時ファイルを %1 個消せませんでした")
+                            .arg(report.leftoversNotRemoved);
     if (report.list && !report.list->error.empty())
         message.text += '\n' + displayText(report.list->error);
     if (report.list && !report.list->leftOut.empty())

@@ -118,6 +118,10 @@ private:
         if (report.leftoversRemoved > 0)
             tell(options_.folder, userText("止められたコピーが残した一時ファイルを %1 個消しました",
                                            {std::to_string(report.leftoversRemoved)}));
+        if (report.leftoversNotRemoved > 0)
+            tell(options_.folder,
+                 userText("止められたコピーが残した一時ファイルを %1 個消せませんでした",
+                          {std::to_string(report.leftoversNotRemoved)}));
         if (report.folderLost)
             tell(options_.folder, folderLostText(report));
         if (report.writeOutFailure)

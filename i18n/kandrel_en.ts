@@ -269,6 +269,12 @@ Temporary files that interrupted copies had left, removed: %1</translation>
     </message>
     <message>
         <source>
+止められたコピーが残した一時ファイルを %1 個消せませんでした</source>
+        <translation>
+Temporary files that interrupted copies had left, which could not be removed: %1</translation>
+    </message>
+    <message>
+        <source>
 リストに書けなかったファイル: %1</source>
         <translation>
 Files the list could not hold: %1</translation>

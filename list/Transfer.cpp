@@ -16,8 +16,11 @@ CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
 
 namespace {
 
-// Whether the file that a copy found under its name, taken meanwhile, is the source.
+// Whether the file that a copy found under its name, taken meanwhile, is the source, or one
+// that another run is still copying there.
 CopyResult judgedAlreadyThere(const TargetFolder& folder, const PlannedFile& file) {
+    if (folder.unfinishedCopyOf(file.name) == UnfinishedCopy::UnderWay)
+        return {CopyOutcome::Failed, {CopyCause::BeingCopied, 0}};
     const auto there = folder.factsOf(file.name);
     if (there && isSameFile(*there, file.facts))
         return {CopyOutcome::AlreadyThere, {}};
@@ -68,7 +71,9 @@ private:
     // Copies in list order until the end, a stop, or a folder that has gone: the files not
     // tried then stay Stopped.
     void copyFiles() {
-        report_.leftoversRemoved = folder_.removeLeftovers();
+        const Leftovers leftovers = folder_.removeLeftovers();
+        report_.leftoversRemoved = leftovers.removed;
+        report_.leftoversNotRemoved = leftovers.notRemoved;
         for (std::size_t i = 0; i < plan_.files.size(); ++i) {
             const PlannedFile& file = plan_.files[i];
             const CopyResult result = resultOf(file);

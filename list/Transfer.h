@@ -66,8 +66,10 @@ struct TransferReport {
     std::optional<CopyFailure> folderLost;
     // The name there of the copy after which the folder was found gone, if any.
     std::string lostAfter;
-    // Hidden temporary copies that runs killed outright had left in the folder, removed.
+    // Hidden temporary copies that runs killed outright had left in the folder: removed, and
+    // found but not removable.
     int leftoversRemoved = 0;
+    int leftoversNotRemoved = 0;
     // What became of each file of the plan, in its order: Copied, AlreadyThere, Failed (left
     // out by the plan too), or Stopped for those a stop or a lost folder left.
     std::vector<CopyOutcome> outcomes;

@@ -107,11 +107,16 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
         }
         if (const auto held = there.find(*key); held != there.end()) {
             const auto facts = folder.factsOf(held->second);
-            if (facts && isSameFile(*facts, file.facts))
+            if (facts && isSameFile(*facts, file.facts)) {
                 file.step = PlannedFile::Step::AlreadyThere;
-            else
+                continue;
+            }
+            // A copy's claim of the name is no file of the user's: the copy takes over one
+            // that a killed run left, and finds out at its turn what a run under way did.
+            if (folder.unfinishedCopyOf(held->second) == UnfinishedCopy::None) {
                 skip(file, CopyCause::DifferentFileThere);
-            continue;
+                continue;
+            }
         }
         if (file.awaitsChoice)
             continue;

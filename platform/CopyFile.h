@@ -18,13 +18,15 @@ enum class CopyCause {
     SourceChanged,     // it shrank while being copied
     FolderMissing,
     FolderNotWritable,
-    ReadOnly,     // the target's file system or medium
-    DiskFull,     // or the user's quota, or a full root folder on FAT
-    FileTooLarge, // for the target's file system: 4 GiB on FAT
-    NameRefused,  // characters the target's file system does not take, such as ":" on FAT
+    ReadOnly,      // the target's file system or medium
+    DiskFull,      // or the user's quota, or a full root folder on FAT
+    FileTooLarge,  // for the target's file system: 4 GiB on FAT
+    FileSizeLimit, // past the process's file size limit (ulimit -f)
+    NameRefused,   // characters the target's file system does not take, such as ":" on FAT
     NameTooLong,
     FolderGone,         // the folder copied to is no longer where it was: its stick pulled out
     DifferentFileThere, // a file of another size or time has the name: never replaced
+    BeingCopied,        // another run under way is copying to the name
     NameEarlierInList,  // an earlier file of the list has the name there
     CopyDiffers,        // read back from the device, the copy is not its file
     Other,

@@ -22,6 +22,8 @@ std::string failureText(const CopyFailure& failure) {
         return userText("コピー先の空き容量が足りません");
     case CopyCause::FileTooLarge:
         return userText("コピー先に置ける大きさを超えています");
+    case CopyCause::FileSizeLimit:
+        return userText("プロセスのファイルサイズの上限 (ulimit -f) を超えています");
     case CopyCause::NameRefused:
         return userText("コピー先では使えないファイル名です");
     case CopyCause::NameTooLong:
@@ -30,6 +32,8 @@ std::string failureText(const CopyFailure& failure) {
         return userText("コピー先のフォルダはもうありません");
     case CopyCause::DifferentFileThere:
         return userText("同じ名前の別のファイルが転送先にあります");
+    case CopyCause::BeingCopied:
+        return userText("別の転送がこの名前にコピーしているところです");
     case CopyCause::NameEarlierInList:
         return userText("同じ名前のファイルがリストの前の方にあります");
     case CopyCause::CopyDiffers:

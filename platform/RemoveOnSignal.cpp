@@ -18,7 +18,7 @@ std::array<std::atomic<const RemoveOnSignal*>, 64> names;
 
 void removeGuardedNames() {
     for (std::atomic<const RemoveOnSignal*>& name : names) {
-        if (const RemoveOnSignal* guard = name.exchange(nullptr))
+        if (const RemoveOnSignal* guard = name.exchange(nullptr); guard && guard->armed())
             removeNameNow(guard->folder(), guard->path().c_str());
     }
 }
@@ -27,8 +27,15 @@ RemoveOnSignal::RemoveOnSignal(std::string path)
     : RemoveOnSignal(noFolder, std::move(path)) {}
 
 RemoveOnSignal::RemoveOnSignal(int folder, std::string name)
+    : RemoveOnSignal(folder, std::move(name), true) {}
+
+RemoveOnSignal::RemoveOnSignal(int folder, std::string name, Unarmed)
+    : RemoveOnSignal(folder, std::move(name), false) {}
+
+RemoveOnSignal::RemoveOnSignal(int folder, std::string name, bool armed)
     : path_(std::move(name))
-    , folder_(folder) {
+    , folder_(folder)
+    , armed_(armed) {
     static std::once_flag installed;
     std::call_once(installed, installEndingHandlers);
     for (std::size_t i = 0; i < names.size(); ++i) {

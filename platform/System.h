@@ -9,6 +9,3 @@ std::string programFolder();
 // ending the program by SIGXFSZ: a copy or a save then says why it failed, and the copies
 // after it go on.
 void failWritesPastTheFileSizeLimit();
-
-// Whether the process `id` is running (a process that may not be signalled counts).
-bool processIsRunning(int id);

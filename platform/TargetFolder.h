@@ -29,6 +29,20 @@ struct TargetFileSystem {
 // no free space (FAT32 through fusefat answers a write past its last cluster with EPERM).
 bool mayMeanDeviceFull(const CopyFailure& failure);
 
+// What removeLeftovers did with the temporary copies that runs ended outright left.
+struct Leftovers {
+    int removed = 0;
+    int notRemoved = 0; // found, but the file system refused to remove them
+};
+
+// What a copy that has not finished holds under its final name, where the file system makes
+// a copy claim its name first (see TargetFolder::copy).
+enum class UnfinishedCopy {
+    None,      // nothing of the kind: no file, or a file like any other
+    UnderWay,  // a run copying to the name holds it, here or in another process
+    Abandoned, // a claim of the name that a run ended outright left: the next copy takes it
+};
+
 // The folder that copies go into, held open from the moment it is chosen: every copy goes
 // into that folder, never into whatever its path names later (a stick pulled out leaves
 // its mount point behind, a bare folder on the internal disk).
@@ -58,8 +72,13 @@ public:
     std::optional<FileFacts> factsOf(std::string_view name) const;
 
     // Removes the hidden temporary copies that runs ended outright (by a kill that cannot be
-    // caught) left in the folder, and gives how many. Those of running processes stay.
-    int removeLeftovers() const;
+    // caught, or a device that went away under them) left in the folder. Those that a run
+    // holds stay, in this process or another, and so does any file that merely looks like
+    // one (see TemporaryName).
+    Leftovers removeLeftovers() const;
+
+    // What an unfinished copy holds under `name` in the folder.
+    UnfinishedCopy unfinishedCopyOf(std::string_view name) const;
 
     // Copies the file `source` (a link is followed) into the folder as `name`, and never
     // replaces anything: a name already taken, by a dangling link too, or by one that
@@ -67,8 +86,12 @@ public:
     // left as it was. The copy appears under its name only once it is complete, so an
     // interrupted copy (a failure, a signal, a kill, a stop) leaves no partial file under
     // that name. Where the copy is made under a hidden temporary name first (file systems
-    // without unnamed files, such as FAT), a failure, a stop and SIGINT, SIGTERM or SIGHUP
-    // remove it; only a kill that cannot be caught leaves it behind. Holes of a sparse file
+    // without unnamed files, such as FAT), a failure, a stop and SIGINT, SIGTERM, SIGHUP or
+    // SIGQUIT remove it; only a kill that cannot be caught leaves it behind, which the next
+    // removeLeftovers removes. Where the file system has neither a rename that refuses to
+    // replace nor links (FAT through FUSE), the copy claims its name first by an empty file
+    // (see UnfinishedCopy): a copy to a name that a killed run claimed takes the claim over,
+    // and one to a name that a running copy claimed gives AlreadyThere. Holes of a sparse file
     // stay holes. The copy gets the source's permission bits (set-ID bits dropped) and
     // modification time where the file system can hold them. Anything but a regular file
     // fails with NotAFile.

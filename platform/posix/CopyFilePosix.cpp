@@ -1,14 +1,15 @@
 // Copying a file without ever replacing one, and without a partial file under its name.
 #include "platform/CopyFile.h"
-#include "platform/RemoveOnSignal.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/FolderCopy.h"
+#include "platform/posix/NameClaim.h"
 #include "platform/posix/TemporaryName.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <utility>
@@ -344,7 +345,7 @@ private:
         const auto temporary = TemporaryName::make(folder_, [&](int folder, const char* name) {
             copy = FileDescriptor(
                 ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-            return copy.get() >= 0;
+            return copy.get();
         });
         if (!temporary)
             return failed(Step::CreateCopy, errno);
@@ -363,7 +364,8 @@ private:
         }
         const CopyResult placed = putInPlace(*temporary);
         // Only now: FAT through FUSE gives a file the time of its last write when it is
-        // closed, and of the rename when it is renamed.
+        // closed, and of the rename when it is renamed. Until the temporary name is given up
+        // the copy is still held, so that another run takes it for one under way.
         if (placed.outcome == CopyOutcome::Copied)
             ::utimensat(folder_, name_, timesOf(info_).data(), 0);
         return placed;
@@ -371,44 +373,49 @@ private:
 
     // Gives the temporary file its final name, unless that is taken. Without a rename that
     // refuses to replace (FUSE before its version 3), a hard link does the same; where
-    // links are not had either (FAT through FUSE), the name is claimed first by an
-    // exclusive create, which no file made meanwhile can slip past, and the rename then
-    // replaces only that claim.
+    // links are not had either (FAT through FUSE), the name is claimed first (NameClaim).
+    // A name taken by the claim that a killed run left is claimed over it, on any file system.
     CopyResult putInPlace(const TemporaryName& temporary) {
         const char* from = temporary.name();
         if (::renameat2(folder_, from, folder_, name_, RENAME_NOREPLACE) == 0)
             return outcome(CopyOutcome::Copied);
         int error = errno;
+        bool claimable = error == EEXIST;
         if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
             if (::linkat(folder_, from, folder_, name_, 0) == 0) {
                 temporary.remove();
                 return outcome(CopyOutcome::Copied);
             }
             error = errno;
-            if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK)
-                error = renameOntoClaim(from);
-            if (error == 0)
-                return outcome(CopyOutcome::Copied);
+            claimable = error == EEXIST || error == EPERM || error == EOPNOTSUPP ||
+                        error == ENOSYS || error == EMLINK;
         }
+        if (claimable)
+            error = renameOntoClaim(from);
+        if (error == 0)
+            return outcome(CopyOutcome::Copied);
         temporary.remove();
         return error == EEXIST ? outcome(CopyOutcome::AlreadyThere)
                                : failed(Step::PutInPlace, error);
     }
 
-    // 0, or the error that kept the name from being claimed or the copy from taking it.
+    // 0, or the error that kept the name from being claimed or the copy from taking it:
+    // EEXIST when another file has it, or another run's copy.
     int renameOntoClaim(const char* from) {
-        // Guarded like the temporary name: an ending signal leaves neither behind. The claim
-        // is empty for the moment before the rename; only a kill that cannot be caught, in
-        // that moment, leaves it so.
-        const RemoveOnSignal guard(folder_, name_);
-        const int claim = ::openat(folder_, name_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (claim < 0)
+        const std::unique_ptr<NameClaim> claim = NameClaim::take(folder_, name_);
+        if (!claim)
             return errno;
-        ::close(claim);
+        // A program that knows nothing of claims takes one for a file like any other, and
+        // may have written to it: the last look before the rename leaves it theirs.
+        if (const int error = claim->check()) {
+            if (error != EEXIST)
+                claim->withdraw();
+            return error;
+        }
         if (::renameat(folder_, from, folder_, name_) == 0)
             return 0;
         const int error = errno;
-        ::unlinkat(folder_, name_, 0);
+        claim->withdraw();
         return error;
     }
 
@@ -419,6 +426,14 @@ private:
     std::stop_token stop_;
     const CopyPace& pace_;
 };
+
+// Whether a write that failed as too large ran into the process's file size limit (ulimit
+// -f) rather than the file system's largest file.
+bool isPastFileSizeLimit(const struct stat& source) {
+    struct rlimit limit;
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           static_cast<rlim_t>(source.st_size) > limit.rlim_cur;
+}
 
 } // namespace
 
@@ -437,9 +452,11 @@ CopyFailure folderFailure(int error) {
 CopyResult copyIntoOpenFolder(int folder, const char* name, const std::string& source,
                               std::stop_token stop, const CopyPace& pace) {
     // A name that is taken costs one call: a second run into the same folder skips nearly
-    // everything. The link or rename at the end still refuses one taken meanwhile.
+    // everything. The link or rename at the end still refuses one taken meanwhile. A claim
+    // that a killed run left under the name is no file: the copy takes the name over.
     struct stat info;
-    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !(NameClaim::isClaim(info) && unfinishedCopyIn(folder, name) == UnfinishedCopy::Abandoned))
         return outcome(CopyOutcome::AlreadyThere);
     // Not blocking, so that a FIFO is turned down below instead of waited on.
     const FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -447,5 +464,8 @@ CopyResult copyIntoOpenFolder(int folder, const char* name, const std::string& s
         return failed(Step::OpenSource, errno);
     if (!S_ISREG(info.st_mode))
         return {CopyOutcome::Failed, {CopyCause::NotAFile, 0}};
-    return FolderCopy(folder, name, in.get(), info, std::move(stop), pace).run();
+    CopyResult result = FolderCopy(folder, name, in.get(), info, std::move(stop), pace).run();
+    if (result.failure.osError == EFBIG && isPastFileSizeLimit(info))
+        result.failure.cause = CopyCause::FileSizeLimit;
+    return result;
 }

@@ -100,7 +100,7 @@ bool FileSaver::State::createReplacement(const struct stat* existing) {
         temporaryName = TemporaryName::make(folder.get(), [&](int in, const char* temporary) {
             replacement = FileDescriptor(
                 ::openat(in, temporary, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
-            return replacement.get() >= 0;
+            return replacement.get();
         });
     }
     if (replacement.get() >= 0 && (!existing || takeOwnerAndMode(replacement.get(), *existing)))
@@ -135,7 +135,9 @@ void FileSaver::State::nameReplacement() {
         return;
     const std::string self = "/proc/self/fd/" + std::to_string(replacement.get());
     temporaryName = TemporaryName::make(folder.get(), [&](int in, const char* temporary) {
-        return ::linkat(AT_FDCWD, self.c_str(), in, temporary, AT_SYMLINK_FOLLOW) == 0;
+        return ::linkat(AT_FDCWD, self.c_str(), in, temporary, AT_SYMLINK_FOLLOW) == 0
+                   ? replacement.get()
+                   : -1;
     });
     if (!temporaryName)
         throw EFCreateError(path);

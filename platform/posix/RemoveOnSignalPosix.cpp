@@ -7,7 +7,16 @@
 
 namespace {
 
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGQUIT too: Ctrl-\ ends a program as Ctrl-C does, with a core dump besides.
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+sigset_t endingSignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : endingSignals)
+        sigaddset(&set, signal);
+    return set;
+}
 
 void removeNamesAndEnd(int signal) {
     removeGuardedNames();
@@ -30,6 +39,16 @@ void installEndingHandlers() {
         sigfillset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }
+}
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    const sigset_t held = endingSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    const sigset_t held = endingSignalSet();
+    ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 void removeNameNow(int folder, const char* path) {

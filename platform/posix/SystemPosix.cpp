@@ -48,7 +48,3 @@ std::string osErrorText(int error) {
 void failWritesPastTheFileSizeLimit() {
     std::signal(SIGXFSZ, SIG_IGN);
 }
-
-bool processIsRunning(int id) {
-    return ::kill(id, 0) == 0 || errno == EPERM;
-}

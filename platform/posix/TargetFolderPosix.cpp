@@ -1,8 +1,8 @@
 // The folder copied into, held by its descriptor.
-#include "platform/System.h"
 #include "platform/TargetFolder.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/FolderCopy.h"
+#include "platform/posix/NameClaim.h"
 #include "platform/posix/TemporaryName.h"
 
 #include <algorithm>
@@ -230,13 +230,23 @@ bool mayMeanDeviceFull(const CopyFailure& failure) {
            (failure.cause == CopyCause::Other && failure.osError == EPERM);
 }
 
-int TargetFolder::removeLeftovers() const {
-    int removed = 0;
+Leftovers TargetFolder::removeLeftovers() const {
+    Leftovers leftovers;
     for (const std::string& name : names().value_or(std::vector<std::string>())) {
-        const std::optional<int> process = TemporaryName::processOf(name);
-        if (process && !processIsRunning(*process) &&
-            ::unlinkat(static_cast<int>(handle_), name.c_str(), 0) == 0)
-            ++removed;
+        switch (TemporaryName::removeIfLeftOver(static_cast<int>(handle_), name.c_str())) {
+        case TemporaryName::Leftover::Removed:
+            ++leftovers.removed;
+            break;
+        case TemporaryName::Leftover::NotRemoved:
+            ++leftovers.notRemoved;
+            break;
+        case TemporaryName::Leftover::None:
+            break;
+        }
     }
-    return removed;
+    return leftovers;
+}
+
+UnfinishedCopy TargetFolder::unfinishedCopyOf(std::string_view name) const {
+    return unfinishedCopyIn(static_cast<int>(handle_), std::string(name).c_str());
 }

@@ -1,5 +1,6 @@
 // Ctrl-C, Ctrl-Break, a closed console window, a log-off or a shut-down end a console
 // program through its console control handler, which Windows runs on a thread of its own.
+#include "platform/RemoveOnSignal.h"
 #include "platform/RemoveOnSignalHandlers.h"
 #include "platform/win32/Win32.h"
 
@@ -17,6 +18,10 @@ BOOL WINAPI removeNames(DWORD) {
 void installEndingHandlers() {
     ::SetConsoleCtrlHandler(removeNames, TRUE);
 }
+
+// Windows runs its console control handler on a thread of its own, which nothing holds back.
+EndingSignalsHeld::EndingSignalsHeld() = default;
+EndingSignalsHeld::~EndingSignalsHeld() = default;
 
 // Windows has no folder descriptors: its guarded names are whole paths.
 void removeNameNow(int, const char* path) {

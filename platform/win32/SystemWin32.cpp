@@ -69,10 +69,3 @@ std::string osErrorText(int error) {
 void failWritesPastTheFileSizeLimit() {
     // Windows sets no such limit on a process.
 }
-
-bool processIsRunning(int id) {
-    const Handle process(
-        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id)));
-    DWORD exitCode = 0;
-    return !process || (::GetExitCodeProcess(process.get(), &exitCode) && exitCode == STILL_ACTIVE);
-}

@@ -139,8 +139,14 @@ bool mayMeanDeviceFull(const CopyFailure& failure) {
     return failure.cause == CopyCause::DiskFull;
 }
 
-int TargetFolder::removeLeftovers() const {
+Leftovers TargetFolder::removeLeftovers() const {
     // Windows' temporary names tell no process: one left behind cannot be told from one that
     // a running copy holds.
-    return 0;
+    return {};
+}
+
+UnfinishedCopy TargetFolder::unfinishedCopyOf(std::string_view) const {
+    // Windows renames without replacing on every file system: a copy claims no name first,
+    // and has its file's time before it has its name.
+    return UnfinishedCopy::None;
 }

@@ -2,9 +2,12 @@
 // do for a car stereo: the plan before the first byte, the names the stick takes, the list
 // on the stick, and what "already there" means.
 #include "support/FileSystemFaults.h"
+#include "support/FolderWatch.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -274,18 +277,51 @@ TEST_F(CopyToStickTest, AFat32StickThatTellsNoSizeIsCopiedTo) {
     EXPECT_EQ(namesIn(fat32.folder()), std::vector<std::string>{"song.mp3"});
 }
 
-TEST_F(CopyToStickTest, TemporaryCopiesThatKilledRunsLeftAreRemoved) {
-    // A process that has ended, and this one, which runs.
-    const pid_t ended = Process::fork([] { return true; }).pid();
-    const std::string left = ".kandrel-" + std::to_string(ended) + "-7";
-    const std::string running = ".kandrel-" + std::to_string(::getpid()) + "-7";
-    temp.write("stick/" + left, "part of a copy");
-    temp.write("stick/" + running, "a copy under way");
-    const ProcessEnd copied = copy({temp.write("src/song.mp3", "song")});
-    EXPECT_EQ(copied.exitStatus, 0) << copied.error;
-    EXPECT_TRUE(holds(copied.error, "止められたコピーが残した一時ファイルを 1 個消しました"))
-        << copied.error;
-    EXPECT_EQ(onStick(), (std::vector<std::string>{running, "song.mp3"}));
+bool isTemporaryCopy(const std::string& name) {
+    return name.starts_with(".kandrel-");
+}
+
+// A run killed outright leaves its temporary copy, which the next run removes, and nothing
+// else that looks like one: not a user's file, not the copy of a run under way that a PID
+// namespace (a sandbox, a container) hides from the next run.
+TEST_F(CopyToStickTest, OnlyTheTemporaryCopiesOfEndedRunsAreRemoved) {
+    const std::string large = temp.write("src/large.wav", patternedBytes(10 << 20));
+    const std::string onStickList = list({large});
+    const auto temporaryCopies = [&] {
+        const std::vector<std::string> names = onStick();
+        return std::count_if(names.begin(), names.end(), isTemporaryCopy);
+    };
+    // A run that has started copying onto the stick.
+    const auto underWay = [&] {
+        const FolderWatch watch(stick.folder());
+        const auto before = temporaryCopies();
+        Process run = Process::start({KANDREL_CLI, "--copy-to=" + stick.folder(), onStickList});
+        EXPECT_TRUE(watch.awaitChange([&] { return temporaryCopies() > before; }));
+        return run;
+    };
+    // Held still while the others run, as by a slow stick.
+    Process host = underWay();
+    ::kill(host.pid(), SIGSTOP);
+    {
+        Process killed = underWay();
+        ::kill(killed.pid(), SIGKILL);
+        EXPECT_EQ(killed.wait().signal, SIGKILL);
+    }
+    ASSERT_EQ(temporaryCopies(), 2);
+    temp.write("stick/.kandrel-99999-1", "a file of the user's");
+
+    const ProcessEnd sandboxed =
+        runProcess({"unshare", "--pid", "--fork", KANDREL_CLI, "--copy-to=" + stick.folder(),
+                    list({temp.write("src/song.mp3", "song")})},
+                   {{"LC_ALL=C", "LANG", "LANGUAGE"}});
+    ::kill(host.pid(), SIGCONT);
+    EXPECT_EQ(sandboxed.exitStatus, 0) << sandboxed.error;
+    EXPECT_TRUE(holds(sandboxed.error, "止められたコピーが残した一時ファイルを 1 個消しました"))
+        << sandboxed.error;
+    const ProcessEnd hosted = host.wait();
+    EXPECT_EQ(hosted.exitStatus, 0) << hosted.error;
+    EXPECT_EQ(onStick(), (std::vector<std::string>{".kandrel-99999-1", "large.wav", "song.mp3"}));
+    EXPECT_TRUE(readBytes(stick.folder() + "/large.wav") == readBytes(large));
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <sstream>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,22 @@ std::pair<std::size_t, std::size_t> claimedNameCalls(const std::vector<std::stri
             static_cast<std::size_t>(rename - calls.begin()) + 1};
 }
 
+// Writes `text` to `path` as a shell's `>` does: into whatever file has the name, or a new one.
+void writeAsAShellDoes(const std::string& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+// The call, counted from 1, of the last look at the claim before the rename.
+std::size_t lastLookAtTheClaim(const std::vector<std::string>& calls) {
+    const auto [claimed, renamed] = claimedNameCalls(calls);
+    const auto look = std::find(calls.begin() + static_cast<std::ptrdiff_t>(claimed),
+                                calls.begin() + static_cast<std::ptrdiff_t>(renamed), "fstatat");
+    return static_cast<std::size_t>(look - calls.begin()) + 1;
+}
+
 // A kill before each call in turn, as a power cut or the OOM killer may come: from before the
 // copy starts, through its pieces, to its naming and after.
 TEST_F(CopyUnderFaultsTest, AKilledCopyLeavesItsNameAbsentOrComplete) {
@@ -146,6 +164,14 @@ TEST_F(CopyUnderFaultsTest, AKilledCopyLeavesItsNameAbsentOrComplete) {
                 if (n > claimed && n <= renamed) {
                     EXPECT_TRUE(copied.empty()) << call << ": the claim of the name";
                     ++claims;
+                    // Once the claim has its time, it is known as the claim of a run that has
+                    // ended: the next run takes it over. A kill in the moment between its
+                    // create and its time leaves an empty file like any other.
+                    if (n > claimed + 1) {
+                        const FaultRun next = runWithFault(command, watched);
+                        EXPECT_EQ(next.exitStatus, 0) << call << ": " << next.standardError;
+                        EXPECT_TRUE(readBytes(copy) == bytes) << call;
+                    }
                 } else {
                     EXPECT_TRUE(copied == bytes) << call;
                     ++complete;
@@ -169,16 +195,101 @@ TEST_F(CopyUnderFaultsTest, AnEndingSignalRemovesTheTemporaryCopyOnAFatStick) {
     if (!stick.mountFat(temp / "stick.img", 64))
         GTEST_SKIP() << stick.whyNot();
     const std::string list = listOf(temp.write("src/large.wav", patternedBytes(32 << 20)));
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    ProcessOptions withoutCore;
+    withoutCore.beforeStart = [] {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    };
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         // The copy is under way once its temporary name is there.
         const FolderWatch watch(stick.folder());
-        Process copy = startCopy(list, stick.folder());
+        Process copy =
+            Process::start({KANDREL_CLI, "--copy-to=" + stick.folder(), list}, withoutCore);
         ASSERT_TRUE(watch.awaitChange([&] { return holdsTemporaryCopy(stick.folder()); }))
             << strsignal(signal);
         ::kill(copy.pid(), signal);
         EXPECT_EQ(copy.wait().signal, signal) << strsignal(signal);
         EXPECT_EQ(namesIn(stick.folder()), std::vector<std::string>{}) << strsignal(signal);
     }
+}
+
+// Without a rename that refuses to replace, the copy claims its name before it renames onto
+// it. Another program that writes the name meanwhile (a shell's `>`, which knows nothing of
+// claims) makes it theirs, and a signal at the moment the claim fails removes nothing of
+// theirs. The copy stops at the moment that matters (SIGSTOP), for the other program to act.
+TEST_F(CopyUnderFaultsTest, WhatAnotherProgramPutsUnderTheClaimedNameIsTheirs) {
+    if (!stick.mountFat(temp / "stick.img", 64))
+        GTEST_SKIP() << stick.whyNot();
+    const std::string song = temp.write("src/song.mp3", patternedBytes(100 * 1024));
+    const std::vector<std::string> command = {KANDREL_CLI, "--copy-to=" + stick.folder(),
+                                              listOf(song)};
+    const std::vector<std::string> watched = {stick.folder()};
+    const std::string name = stick.folder() + "/song.mp3";
+    const FaultRun clean = runWithFault(command, watched);
+    ASSERT_EQ(clean.exitStatus, 0) << clean.standardError;
+    fs::remove(name);
+    const auto stopAt = [&](std::size_t call) {
+        Fault stop;
+        stop.call = static_cast<int>(call);
+        stop.signal = SIGSTOP;
+        Process copy = startWithFault(command, watched, stop);
+        EXPECT_TRUE(copy.awaitStop());
+        return copy;
+    };
+
+    // Written into the claim just before the copy's last look at it.
+    Process written = stopAt(lastLookAtTheClaim(clean.calls));
+    ASSERT_EQ(readBytes(name), "") << "the claim";
+    writeAsAShellDoes(name, "OTHER\n");
+    ::kill(written.pid(), SIGCONT);
+    const ProcessEnd conflict = written.wait();
+    EXPECT_EQ(conflict.exitStatus, 1);
+    EXPECT_NE(conflict.error.find(song + ": " + failureText({CopyCause::DifferentFileThere, 0})),
+              std::string::npos)
+        << conflict.error;
+    EXPECT_EQ(readBytes(name), "OTHER\n");
+    EXPECT_EQ(namesIn(stick.folder()), std::vector<std::string>{"song.mp3"});
+    fs::remove(name);
+
+    // Made just before the claim, and SIGTERM as the claim finds the name taken.
+    Process ended = stopAt(claimedNameCalls(clean.calls).first);
+    writeAsAShellDoes(name, "theirs");
+    ::kill(ended.pid(), SIGTERM);
+    ::kill(ended.pid(), SIGCONT);
+    EXPECT_EQ(ended.wait().signal, SIGTERM);
+    EXPECT_EQ(readBytes(name), "theirs");
+    EXPECT_EQ(namesIn(stick.folder()), std::vector<std::string>{"song.mp3"});
+}
+
+// Two runs copying one list into one folder at once: each file ends up there once, whole,
+// and a run that meets a name the other is copying says so, never that a different file
+// is there.
+TEST_F(CopyUnderFaultsTest, TwoRunsIntoOneFolderAtOnceTellNoFalseFailure) {
+    if (!stick.mountFat(temp / "stick.img", 64))
+        GTEST_SKIP() << stick.whyNot();
+    std::string list = "#EXTM3U\r\n";
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i) {
+        names.push_back(std::to_string(1000 + i) + ".mp3");
+        list += temp.write("src/" + names.back(), patternedBytes(48 << 10)) + "\r\n";
+    }
+    const std::string listFile = temp.write("lists/list.m3u", list);
+    Process first = startCopy(listFile, stick.folder());
+    Process second = startCopy(listFile, stick.folder());
+    const std::string beingCopied = failureText({CopyCause::BeingCopied, 0});
+    for (Process* run : {&first, &second}) {
+        const ProcessEnd end = run->wait();
+        std::istringstream lines(end.error);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(temp / "src/") != std::string::npos)
+                EXPECT_TRUE(line.ends_with(": " + beingCopied)) << line;
+        }
+        EXPECT_EQ(end.exitStatus == 0, end.error.find(beingCopied) == std::string::npos)
+            << end.error;
+    }
+    EXPECT_EQ(namesIn(stick.folder()), names);
+    for (const std::string& name : names)
+        EXPECT_TRUE(readBytes(stick.folder() + "/" + name) == patternedBytes(48 << 10)) << name;
 }
 
 // The number of files that the counts line at the end says were copied: the first number in
@@ -254,7 +365,7 @@ TEST_F(CopyUnderFaultsTest, AFileSizeLimitFailsTheFilesPastItAndTheRestGoOn) {
             runProcess({KANDREL_CLI, "--copy-to=" + place.folder, list}, limited);
         EXPECT_EQ(end.signal, 0) << place.name;
         EXPECT_EQ(end.exitStatus, 1) << place.name;
-        EXPECT_NE(end.error.find("b.wav: " + failureText({CopyCause::FileTooLarge, 0})),
+        EXPECT_NE(end.error.find("b.wav: " + failureText({CopyCause::FileSizeLimit, 0})),
                   std::string::npos)
             << place.name << ": " << end.error;
         EXPECT_EQ(namesIn(place.folder), (std::vector<std::string>{"a.mp3", "c.mp3"}))

@@ -8,9 +8,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -186,7 +190,7 @@ TEST(CopyFileTest, EachFailureTellsItsCauseAndLeavesNothing) {
         // Past the size limit a write fails as on a file system that holds no larger file.
         const std::string long_ = temp.write("long.wav", std::string(256 * 1024, 'x'));
         const FileSizeLimit limit(4096);
-        expectFailure(copyFile(long_, to + "/long.wav"), {"too large", CopyCause::FileTooLarge});
+        expectFailure(copyFile(long_, to + "/long.wav"), {"too large", CopyCause::FileSizeLimit});
     }
     EXPECT_TRUE(fs::is_empty(to));
 }
@@ -250,6 +254,69 @@ TEST(CopyFileTest, AStopEndsTheCopyLeavingNothing) {
     stop.request_stop();
     EXPECT_EQ(copyFile(source, to + "/long.wav", stop.get_token()).outcome, CopyOutcome::Stopped);
     EXPECT_TRUE(fs::is_empty(to));
+}
+
+// A name of the temporary copies' form, made `age` seconds ago by `process`.
+std::string temporaryName(long process, std::time_t age = 0, int serial = 1) {
+    return ".kandrel-" + std::to_string(process) + "-" + std::to_string(std::time(nullptr) - age) +
+           "-" + std::to_string(serial);
+}
+
+TEST(CopyFileTest, LeftoversGoByEveryMarkOfATemporaryCopyAndNoRunsHold) {
+    TempFolder temp;
+    TestMount mount(temp.makeFolder("to"));
+    if (!mount.mountTmpfs("size=1m"))
+        GTEST_SKIP() << mount.whyNot();
+    const std::optional<TargetFolder> folder = TargetFolder::open(mount.folder());
+    ASSERT_TRUE(folder);
+    // Left by ended runs: one of another process, and one of this very process, whose device
+    // went away under it and came back.
+    const std::string ended = temporaryName(99999), own = temporaryName(::getpid(), 3600);
+    // What merely looks like one stays, and so does what a run holds.
+    const std::vector<std::string> kept = {
+        ".kandrel-99999-1",                   // the form of old, which tells no time
+        ".kandrel-0099995-7",                 // not as the number is written
+        temporaryName(99999, 30 * 24 * 3600), // written long after the time it tells
+        temporaryName(99999) + "x",
+        "song.mp3",
+        ".kandrel-",
+    };
+    for (const std::string& name : {ended, own})
+        temp.write("to/" + name, "part of a copy");
+    for (const std::string& name : kept)
+        temp.write("to/" + name, "a file of the user's");
+    const std::string link = temporaryName(99999, 0, 3);
+    temp.makeLink("to/" + link, mount.folder() + "/song.mp3");
+    // Held by a process of its own: a run under way.
+    const std::string held = temporaryName(99999, 0, 4);
+    temp.write("to/" + held, "a copy under way");
+    const int holder = ::open((mount.folder() + "/" + held).c_str(), O_RDONLY);
+    ::flock(holder, LOCK_EX);
+    Process running = Process::fork([] {
+        ::pause();
+        return true;
+    });
+    ::close(holder);
+
+    const Leftovers leftovers = folder->removeLeftovers();
+    ::kill(running.pid(), SIGKILL);
+    running.wait();
+    EXPECT_EQ(leftovers.removed, 2);
+    EXPECT_EQ(leftovers.notRemoved, 0);
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {link, held});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(mount.folder()), expected);
+
+    // The run has ended: its copy is a leftover now. On a file system that refuses the
+    // removal, it is counted.
+    const std::string readOnly = temporaryName(99999, 0, 5);
+    temp.write("to/" + readOnly, "part of a copy");
+    ASSERT_EQ(::mount(nullptr, mount.folder().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+              0);
+    const Leftovers refused = folder->removeLeftovers();
+    EXPECT_EQ(refused.removed, 0);
+    EXPECT_EQ(refused.notRemoved, 2);
 }
 
 TEST(CopyFileTest, CausesReadAsTheUserIsToldThem) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Process.h"
+
 #include <cerrno>
 #include <csignal>
 #include <string>
@@ -64,3 +66,9 @@ struct Fault {
 // `command` is the program and its arguments.
 FaultRun runWithFault(const std::vector<std::string>& command,
                       const std::vector<std::string>& watched, const Fault& fault = {});
+
+// Starts `command` with `fault`, its calls not logged, for a test that acts while it runs:
+// with SIGSTOP as the fault's signal, the program stops at the call for the test to do
+// something there (Process::awaitStop), then goes on at SIGCONT.
+Process startWithFault(const std::vector<std::string>& command,
+                       const std::vector<std::string>& watched, const Fault& fault);

@@ -90,6 +90,16 @@ Process::~Process() {
         wait();
 }
 
+bool Process::awaitStop() const {
+    // Left waitable, for wait() to take its end.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WEXITED | WNOWAIT) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return info.si_code == CLD_STOPPED;
+}
+
 ProcessEnd Process::wait() {
     ProcessEnd end;
     // Both pipes at once, so that a child filling one never waits on the other.

@@ -38,6 +38,8 @@ public:
     ~Process();
 
     pid_t pid() const { return pid_; }
+    // Waits until the child is stopped (SIGSTOP); false when it ended instead.
+    bool awaitStop() const;
     // Reads what is captured to its end, then waits for the child.
     ProcessEnd wait();
 
