@@ -310,10 +310,12 @@ TEST_F(CopyToStickTest, OnlyTheTemporaryCopiesOfEndedRunsAreRemoved) {
     ASSERT_EQ(temporaryCopies(), 2);
     temp.write("stick/.kandrel-99999-1", "a file of the user's");
 
+    ProcessOptions japanese;
+    japanese.environment = {"LC_ALL=C", "LANG", "LANGUAGE"};
     const ProcessEnd sandboxed =
         runProcess({"unshare", "--pid", "--fork", KANDREL_CLI, "--copy-to=" + stick.folder(),
                     list({temp.write("src/song.mp3", "song")})},
-                   {{"LC_ALL=C", "LANG", "LANGUAGE"}});
+                   japanese);
     ::kill(host.pid(), SIGCONT);
     EXPECT_EQ(sandboxed.exitStatus, 0) << sandboxed.error;
     EXPECT_TRUE(holds(sandboxed.error, "止められたコピーが残した一時ファイルを 1 個消しました"))

@@ -281,8 +281,9 @@ TEST_F(CopyUnderFaultsTest, TwoRunsIntoOneFolderAtOnceTellNoFalseFailure) {
         const ProcessEnd end = run->wait();
         std::istringstream lines(end.error);
         for (std::string line; std::getline(lines, line);) {
-            if (line.find(temp / "src/") != std::string::npos)
+            if (line.find(temp / "src/") != std::string::npos) {
                 EXPECT_TRUE(line.ends_with(": " + beingCopied)) << line;
+            }
         }
         EXPECT_EQ(end.exitStatus == 0, end.error.find(beingCopied) == std::string::npos)
             << end.error;
