@@ -87,6 +87,11 @@ MessageRequest transferReport(const TransferReport& report) {
     if (report.writeOutFailure)
         message.text += '\n' + TForm1::tr("転送先へ書き込みきれませんでした: %1")
                                    .arg(displayText(failureText(*report.writeOutFailure)));
+    else if (report.writeOutNotPassedOn)
+        message.text +=
+            '\n' + TForm1::tr("転送先のファイルシステム (%1) はデバイスへの書き込みを"
+                              "確かめられません。取り外す前にアンマウントしてください。")
+                       .arg(displayText(*report.writeOutNotPassedOn));
     else if (!report.folderLost)
         message.text += '\n' + TForm1::tr("転送先への書き込みは終わっています。");
     if (!report.failures.empty())

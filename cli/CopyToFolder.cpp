@@ -127,6 +127,11 @@ private:
         if (report.writeOutFailure)
             tell(options_.folder, userText("転送先へ書き込みきれませんでした: %1",
                                            {failureText(*report.writeOutFailure)}));
+        else if (report.writeOutNotPassedOn)
+            tell(options_.folder,
+                 userText("ファイルシステム %1 はデバイスへの書き込みを確かめられません。"
+                          "取り外す前にアンマウントしてください",
+                          {*report.writeOutNotPassedOn}));
         const std::string copied = std::to_string(report.copied);
         const std::string there = std::to_string(report.alreadyThere);
         const std::string failed = std::to_string(report.failures.size());

@@ -304,6 +304,10 @@ Files the list could not hold: %1</translation>
         <translation>The copies could not all be written out to the device: %1</translation>
     </message>
     <message>
+        <source>転送先のファイルシステム (%1) はデバイスへの書き込みを確かめられません。取り外す前にアンマウントしてください。</source>
+        <translation>The folder&apos;s file system (%1) cannot confirm that the copies are on the device: unmount it before pulling it out.</translation>
+    </message>
+    <message>
         <source>転送先への書き込みは終わっています。</source>
         <translation>Everything has been written out to the device.</translation>
     </message>

@@ -107,6 +107,8 @@ private:
             steps_.stage(TransferStage::WritingOut);
         if (const auto failure = folder_.flush())
             report_.writeOutFailure = failure;
+        else if (!plan_.fileSystem.flushReachesDevice)
+            report_.writeOutNotPassedOn = plan_.fileSystem.type;
         return !report_.writeOutFailure;
     }
 

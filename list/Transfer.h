@@ -78,6 +78,9 @@ struct TransferReport {
     // Why the folder's file system could not write out what it held: the copies may not be
     // on the device.
     std::optional<CopyFailure> writeOutFailure;
+    // The folder's file system, as the system names it, when it took the write-out without
+    // passing it on to its device (fusefat): the copies may still be on their way there.
+    std::optional<std::string> writeOutNotPassedOn;
     std::chrono::milliseconds duration{0};
 };
 

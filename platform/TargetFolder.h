@@ -20,9 +20,13 @@ struct TargetFileSystem {
     std::uint64_t largestFile = UINT64_MAX; // 4 GiB - 1 on FAT
     std::uint64_t allocationUnit = 1;       // a file takes a whole number of these bytes
     std::uint64_t freeBytes = UINT64_MAX;   // room for the user's files
-    // A stick or card, or a FAT-family file system, which is one in practice: its data are
-    // pushed out as they are written, not left to the page cache.
+    // A stick or card, or a FAT-family file system (FAT, exFAT), which is one in practice:
+    // its data are pushed out as they are written, not left to the page cache. Not an
+    // internal NTFS disk or a network share.
     bool removable = false;
+    // Whether flush() writes out to the device what the file system holds: not through a
+    // FUSE file system that answers a sync without passing it on (fusefat).
+    bool flushReachesDevice = true;
 };
 
 // Whether a copy's failure may come from a device that is full, where its file system tells
@@ -101,8 +105,8 @@ public:
     CopyResult copy(const std::string& source, std::string_view name, std::stop_token stop = {},
                     const CopyPace& pace = {}) const;
 
-    // Writes out to the device what the folder's file system holds in memory; the failure,
-    // if it could not.
+    // Writes out to the device what the folder's file system holds in memory, as far as it
+    // can (see TargetFileSystem::flushReachesDevice); the failure, if it could not.
     std::optional<CopyFailure> flush() const;
 
     // Reads the copy `name` back from the device, past what memory holds of it, and compares

@@ -10,6 +10,7 @@ packages=(
     libicu-dev libexpat1-dev libgtest-dev
     qt6-base-dev libgl-dev fonts-ipafont-gothic
     dosfstools fusefat mtools # the copy tests' FAT stick, and its folders' order
+    exfatprogs exfat-fuse ntfs-3g # the FUSE disks whose write-out reaches their device
     python3-gi gir1.2-totemplparser-1.0 # the lists that the desktop's playlist library saves
     # Languages: Qt Linguist's tools, Qt's own Japanese, gettext's checks of the catalog
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n gettext

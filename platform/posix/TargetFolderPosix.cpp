@@ -45,6 +45,13 @@ constexpr std::array windowsTypes = {"vfat",         "msdos",   "exfat",        
                                      "fuse.ntfs-3g", "cifs",    "smb3"};
 // FAT itself, whose files end at 4 GiB - 1.
 constexpr std::array fatTypes = {"vfat", "msdos", "fuse.fusefat"};
+// FAT and exFAT, which are sticks and cards in practice. (exFAT's FUSE driver mounts as
+// fuseblk, as ntfs-3g does: there the device tells.)
+constexpr std::array fatFamilyTypes = {"vfat", "msdos", "exfat", "fuse.fusefat", "fuse.exfat"};
+// The FUSE file systems known to write out to their device when a file or folder is synced
+// (exfat-fuse and ntfs-3g, both fuseblk); the kernel passes no syncfs to any of them.
+// fusefat answers every sync without writing its image.
+constexpr std::array writingOutFuseTypes = {"fuseblk"};
 
 template <typename Types> bool isOneOf(const std::string& type, const Types& types) {
     return std::find(types.begin(), types.end(), type) != types.end();
@@ -140,6 +147,10 @@ std::optional<CopyFailure> TargetFolder::flush() const {
         ::openat(static_cast<int>(handle_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (::syncfs(readable.get() >= 0 ? readable.get() : static_cast<int>(handle_)) != 0)
         return writeOutFailure(errno);
+    // The kernel passes no syncfs on to a FUSE file system; a synced folder is passed on, and
+    // the FUSE file systems that write out their device at all do so then.
+    if (readable.get() >= 0 && ::fsync(readable.get()) != 0 && errno != EINVAL)
+        return writeOutFailure(errno);
     return std::nullopt;
 }
 
@@ -188,7 +199,9 @@ TargetFileSystem TargetFolder::fileSystem() const {
     if (isOneOf(system.type, fatTypes))
         system.largestFile = 0xFFFFFFFF;
     system.asciiNamesOnly = system.type == "fuse.fusefat";
-    system.removable = system.windowsNames || isRemovableDevice(info.st_dev);
+    system.removable = isOneOf(system.type, fatFamilyTypes) || isRemovableDevice(info.st_dev);
+    system.flushReachesDevice =
+        !system.type.starts_with("fuse") || isOneOf(system.type, writingOutFuseTypes);
     return system;
 }
 

@@ -1596,6 +1596,23 @@ TEST_F(TForm1TransferTest, ThePlanNamesTwentyProblemsThenDotsAndTheStickThatIsTo
     EXPECT_TRUE(namesIn(stick.folder()).empty());
 }
 
+// fusefat takes the write-out without writing its image: the report does not say that the
+// copies are on the device, and asks for the stick to be unmounted first.
+TEST_F(TForm1TransferTest, AStickThatCannotConfirmTheWriteOutIsToBeUnmountedFirst) {
+    TestMount stick(temp.makeFolder("stick"));
+    if (!stick.mountFat(temp / "stick.img", 2))
+        GTEST_SKIP() << stick.whyNot();
+    fill({temp.write("src/song.mp3", "song")});
+    ASSERT_TRUE(startTransfer(stick.folder()));
+    ASSERT_TRUE(transferEnds());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(
+        reportText(questions[0]),
+        "コピーしたファイル: 1\n転送先に既にあったファイル: 0\nコピーできなかったファイル: 0\n"
+        "4 バイト を T でコピーしました。\n転送先のファイルシステム (fuse.fusefat) はデバイス"
+        "への書き込みを確かめられません。取り外す前にアンマウントしてください。");
+}
+
 TEST_F(TForm1TransferTest, ThePlanOfAStickThatTellsNoFreeSpaceSaysSo) {
     // fusefat tells no blocks of a FAT32 file system, so none free either.
     const std::string image = temp.write("fat32.img");

@@ -1,6 +1,7 @@
 // kandrel-cli copying a list onto a FAT stick (an image mounted through fusefat), as people
 // do for a car stereo: the plan before the first byte, the names the stick takes, the list
 // on the stick, and what "already there" means.
+#include "platform/TargetFolder.h"
 #include "support/FileSystemFaults.h"
 #include "support/FolderWatch.h"
 #include "support/Process.h"
@@ -275,6 +276,68 @@ TEST_F(CopyToStickTest, AFat32StickThatTellsNoSizeIsCopiedTo) {
     EXPECT_TRUE(holds(full.error, "large.wav: ")) << full.error;
     EXPECT_TRUE(holds(full.error, " (転送先がいっぱいなのかもしれません)\n")) << full.error;
     EXPECT_EQ(namesIn(fat32.folder()), std::vector<std::string>{"song.mp3"});
+}
+
+// "Written out" is said only where a file system's flush reaches its device: fusefat takes
+// it without writing its image; exfat-fuse and ntfs-3g write out their device when the
+// folder is synced (watched with strace: each fsyncs its device then).
+TEST_F(CopyToStickTest, WrittenOutIsSaidOnlyWhereTheFlushReachesTheDevice) {
+    const std::string bytes = patternedBytes(300 << 10);
+    const std::string song = temp.write("src/song.mp3", bytes);
+    const ProcessEnd fat = copy({song});
+    EXPECT_EQ(fat.exitStatus, 0) << fat.error;
+    EXPECT_TRUE(holds(fat.error, stick.folder() +
+                                     ": ファイルシステム fuse.fusefat はデバイスへの書き込みを"
+                                     "確かめられません。取り外す前にアンマウントしてください"))
+        << fat.error;
+
+    struct Disk {
+        std::string what;
+        bool (TestMount::*mount)(const std::string& image);
+    };
+    for (const Disk& disk :
+         {Disk{"exfat", &TestMount::mountExfatFuse}, Disk{"ntfs", &TestMount::mountNtfs3g}}) {
+        TestMount mounted{temp.makeFolder(disk.what)};
+        const std::string image = temp / (disk.what + ".img");
+        if (!(mounted.*disk.mount)(image)) {
+            std::cerr << "No " << disk.what << " disk: " << mounted.whyNot() << '\n';
+            continue;
+        }
+        const ProcessEnd copied = cli({"--copy-to=" + mounted.folder(), list({song})});
+        EXPECT_EQ(copied.exitStatus, 0) << disk.what << ": " << copied.error;
+        EXPECT_FALSE(holds(copied.error, "確かめられません")) << disk.what << ": " << copied.error;
+        EXPECT_TRUE(readBytes(mounted.folder() + "/song.mp3") == bytes) << disk.what;
+    }
+}
+
+// Each piece of a copy is pushed to the device as it is written on sticks, cards and the
+// FAT family, not on an NTFS disk; a flush reaches the device except through fusefat.
+TEST_F(CopyToStickTest, EachFileSystemIsWrittenOutAsItCanBe) {
+    struct Case {
+        std::string what;
+        bool (TestMount::*mount)(const std::string& image);
+        bool pushed, flushReachesDevice;
+    };
+    const Case cases[] = {
+        {"exfat", &TestMount::mountExfatFuse, false, true}, // a fuseblk disk: its device tells
+        {"ntfs", &TestMount::mountNtfs3g, false, true},
+    };
+    const auto expect = [](const std::string& folder, const Case& c) {
+        const std::optional<TargetFolder> target = TargetFolder::open(folder);
+        ASSERT_TRUE(target) << c.what;
+        const TargetFileSystem system = target->fileSystem();
+        EXPECT_EQ(system.removable, c.pushed) << c.what;
+        EXPECT_EQ(system.flushReachesDevice, c.flushReachesDevice) << c.what;
+    };
+    expect(stick.folder(), {"fat", nullptr, true, false});
+    expect(temp.makeFolder("disk"), {"the temporary folder", nullptr, false, true});
+    for (const Case& c : cases) {
+        TestMount mounted{temp.makeFolder(c.what)};
+        if ((mounted.*c.mount)(temp / (c.what + ".img")))
+            expect(mounted.folder(), c);
+        else
+            std::cerr << "No " << c.what << " disk: " << mounted.whyNot() << '\n';
+    }
 }
 
 bool isTemporaryCopy(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sys/mount.h>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +111,35 @@ bool TestMount::mountFatImage(const std::string& image) {
     }
     mounted_ = true;
     return true;
+}
+
+bool TestMount::mountFuseblk(const std::string& image, const std::vector<std::string>& make,
+                             const std::string& type, const std::string& packages) {
+    if (folder_.empty())
+        return false;
+    std::ofstream{image};
+    std::filesystem::resize_file(image, 64 << 20);
+    std::vector<std::string> command = make;
+    command.push_back(image);
+    const int made = runQuietly(command);
+    const int mounted =
+        made == 0 ? runQuietly({"mount", "-t", type, "-o", "loop", image, folder_}) : made;
+    if (mounted != 0) {
+        whyNot_ = mounted == 127 || made != 0
+                      ? make[0] + " or " + type + " is missing (Debian " + packages + ")"
+                      : type + " could not mount " + image;
+        return false;
+    }
+    mounted_ = true;
+    return true;
+}
+
+bool TestMount::mountExfatFuse(const std::string& image) {
+    return mountFuseblk(image, {"mkfs.exfat"}, "exfat-fuse", "packages exfatprogs, exfat-fuse");
+}
+
+bool TestMount::mountNtfs3g(const std::string& image) {
+    return mountFuseblk(image, {"mkntfs", "-F", "-q", "-f"}, "ntfs-3g", "package ntfs-3g");
 }
 
 bool TestMount::mountLabelledExt4(const std::string& image, const std::string& label) {

@@ -55,11 +55,20 @@ public:
     // A fresh ext4 file system labelled `label` in the image file `image`, mounted through a
     // loop device as a disk is.
     bool mountLabelledExt4(const std::string& image, const std::string& label);
+    // A fresh exFAT file system through exfat-fuse, or NTFS through ntfs-3g, of 64 MiB in
+    // the image file `image`, mounted through a loop device: FUSE on a block device
+    // (fuseblk), as those drivers mount a stick or a disk.
+    bool mountExfatFuse(const std::string& image);
+    bool mountNtfs3g(const std::string& image);
 
     const std::string& folder() const { return folder_; }
     const std::string& whyNot() const { return whyNot_; }
 
 private:
+    // A fresh image made by `make` (with the image's path after it), mounted as `type`.
+    bool mountFuseblk(const std::string& image, const std::vector<std::string>& make,
+                      const std::string& type, const std::string& packages);
+
     std::string folder_;
     std::string whyNot_;
     bool ownFolder_ = false;
