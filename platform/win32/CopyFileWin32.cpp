@@ -78,6 +78,15 @@ std::optional<CopyResult> sourceFailure(const std::wstring& from) {
     return std::nullopt;
 }
 
+// Writes the file at `path` out to its device, through a handle of its own: Windows writes a
+// whole volume out only for an administrator. 0, or the error.
+DWORD writeOut(const std::wstring& path) {
+    const Handle file(::CreateFileW(path.c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr));
+    return file && ::FlushFileBuffers(file.get()) ? 0 : ::GetLastError();
+}
+
 struct Asked {
     const std::stop_token& stop;
     const CopyPace& pace;
@@ -141,7 +150,13 @@ CopyResult copyByPath(const std::string& source, const std::string& target, std:
                 return {CopyOutcome::Stopped, {}};
             return failed(targetCause(error), error);
         }
-        if (::MoveFileExW(temporary.c_str(), to.c_str(), 0))
+        // Written out before it has its name, which the rename writes out too: a copy is on
+        // the device when it is told done.
+        if (const DWORD error = writeOut(temporary)) {
+            removeFile(temporary);
+            return failed(targetCause(error), error);
+        }
+        if (::MoveFileExW(temporary.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
             return {CopyOutcome::Copied, {}};
         const DWORD error = ::GetLastError();
         removeFile(temporary);

@@ -61,33 +61,55 @@ CopyResult TargetFolder::copy(const std::string& source, std::string_view name,
 }
 
 std::optional<CopyFailure> TargetFolder::flush() const {
-    // Windows flushes a whole volume only for an administrator; the copies of a removable
-    // device went out unbuffered (see CopyPace), and the rest Windows writes out itself.
+    // Windows writes a whole volume out only for an administrator: each copy was written out
+    // as it was made (copyByPath), and a list saved into the folder as it was saved.
     return std::nullopt;
 }
 
+namespace {
+
+// Reads up to `size` bytes, as many as there are: fewer only at the end. -1 on an error.
+long long readFully(HANDLE file, char* into, DWORD size) {
+    DWORD done = 0;
+    while (done < size) {
+        DWORD got = 0;
+        if (!::ReadFile(file, into + done, size - done, &got, nullptr))
+            return -1;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+} // namespace
+
 std::optional<CopyFailure> TargetFolder::verify(std::string_view name,
                                                 const std::string& source) const {
-    const auto open = [](const std::string& path) {
+    // The copy unbuffered, past what memory holds of it, from the device.
+    const auto open = [](const std::string& path, DWORD flags) {
         return Handle(::CreateFileW(widePath(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+                                    OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr));
     };
-    const Handle copy = open(systemPathSyntax().withTrailingDelimiter(path_) + std::string(name));
-    const Handle original = open(source);
+    const Handle copy = open(systemPathSyntax().withTrailingDelimiter(path_) + std::string(name),
+                             FILE_FLAG_NO_BUFFERING);
+    const Handle original = open(source, 0);
     if (!copy || !original)
         return CopyFailure{CopyCause::Other, static_cast<int>(::GetLastError())};
-    std::vector<char> theirs(1 << 20), ours(1 << 20);
+    // Small buffers on the stack, aligned to any sector as unbuffered reads want them: two
+    // new ones of 1 MiB for each file cost more than reading back a song does.
+    constexpr DWORD chunk = 64 * 1024;
+    alignas(4096) char theirs[chunk];
+    alignas(4096) char ours[chunk];
     for (;;) {
-        DWORD got = 0, expected = 0;
-        if (!::ReadFile(copy.get(), theirs.data(), static_cast<DWORD>(theirs.size()), &got,
-                        nullptr) ||
-            !::ReadFile(original.get(), ours.data(), static_cast<DWORD>(ours.size()), &expected,
-                        nullptr))
+        const long long got = readFully(copy.get(), theirs, chunk);
+        const long long expected = readFully(original.get(), ours, chunk);
+        if (got < 0 || expected < 0)
             return CopyFailure{CopyCause::Other, static_cast<int>(::GetLastError())};
-        if (got != expected || !std::equal(theirs.begin(), theirs.begin() + got, ours.begin()))
+        if (got != expected || !std::equal(theirs, theirs + got, ours))
             return CopyFailure{CopyCause::CopyDiffers, 0};
-        if (got == 0)
+        if (got < chunk)
             return std::nullopt;
     }
 }
@@ -111,7 +133,9 @@ TargetFileSystem TargetFolder::fileSystem() const {
     if (::GetVolumePathNameW(folder.c_str(), root, MAX_PATH + 1) &&
         ::GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters))
         system.allocationUnit = std::uint64_t{sectorsPerCluster} * bytesPerSector;
-    system.removable = ::GetDriveTypeW(root) == DRIVE_REMOVABLE || system.largestFile != UINT64_MAX;
+    // Sticks and cards, and the FAT family, which is one in practice; not an NTFS disk.
+    system.removable = ::GetDriveTypeW(root) == DRIVE_REMOVABLE ||
+                       system.largestFile != UINT64_MAX || system.type == "exFAT";
     return system;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/FolderListing.h"
 #include "platform/PathSyntax.h"
 #include "platform/System.h"
+#include "platform/TargetFolder.h"
 #include "platform/win32/Win32.h"
 #include "support/TempFolder.h"
 
@@ -254,6 +255,47 @@ TEST(FileSystemWin32Test, ACopyKeepsBytesAndModificationTime) {
     EXPECT_EQ(copied.dwLowDateTime, time.dwLowDateTime);
     EXPECT_EQ(copied.dwHighDateTime, time.dwHighDateTime);
     EXPECT_EQ(entriesIn(to), 1u); // no temporary name is left
+}
+
+// The copy is read back unbuffered, a piece at a time: a difference anywhere counts, at
+// either end of a piece and of the file, and so does a byte more or less.
+TEST(FileSystemWin32Test, VerifyingFindsEveryDifferenceBetweenACopyAndItsFile) {
+    TempFolder temp;
+    const std::optional<TargetFolder> folder = TargetFolder::open(temp.makeFolder("to"));
+    ASSERT_TRUE(folder);
+    std::string odd(200 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < odd.size(); ++i)
+        odd[i] = static_cast<char>(i * 31 / 7);
+    const std::string whole = odd.substr(0, 128 * 1024);
+    const auto changed = [](std::string bytes, std::size_t at) {
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x40);
+        return bytes;
+    };
+    struct Case {
+        std::string what, source, copy;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same bytes", odd, odd, true},
+        {"the same whole pieces", whole, whole, true},
+        {"both empty", "", "", true},
+        {"the first byte", odd, changed(odd, 0), false},
+        {"the last byte of a piece", odd, changed(odd, 64 * 1024 - 1), false},
+        {"the last byte", odd, changed(odd, odd.size() - 1), false},
+        {"a byte missing", odd, odd.substr(0, odd.size() - 1), false},
+        {"a byte more", whole, whole + "x", false},
+    };
+    for (const Case& c : cases) {
+        const std::string source = temp.write("from\\song.wav", c.source);
+        temp.write("to\\song.wav", c.copy);
+        const std::optional<CopyFailure> failure = folder->verify("song.wav", source);
+        if (c.same) {
+            EXPECT_FALSE(failure) << c.what;
+        } else {
+            ASSERT_TRUE(failure) << c.what;
+            EXPECT_EQ(failure->cause, CopyCause::CopyDiffers) << c.what;
+        }
+    }
 }
 
 TEST(FileSystemWin32Test, ACopyRefusesToOverwriteAnything) {
