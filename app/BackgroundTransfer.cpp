@@ -22,10 +22,10 @@ BackgroundTransfer::BackgroundTransfer(QObject* receiver, TargetFolder folder, S
         handOver(receiver, [onPlanned, plan] { onPlanned(plan); });
     }) {}
 
-void BackgroundTransfer::start(std::shared_ptr<const TransferPlan> plan, TransferOptions options,
+void BackgroundTransfer::start(std::shared_ptr<const TransferPlan> plan, TransferRequest request,
                                FileCopy copy, Listeners listeners) {
     thread_ = std::jthread([receiver = receiver_, folder = folder_, plan = std::move(plan),
-                            options = std::move(options), copy = std::move(copy),
+                            request = std::move(request), copy = std::move(copy),
                             listeners = std::move(listeners)](std::stop_token stop) {
         TransferSteps steps;
         steps.copy = copy;
@@ -33,10 +33,10 @@ void BackgroundTransfer::start(std::shared_ptr<const TransferPlan> plan, Transfe
         steps.progressed = [&](const TransferProgress& progress) {
             handOver(receiver, [told = listeners.progressed, progress] { told(progress); });
         };
-        steps.stage = [&](TransferStage stage) {
-            handOver(receiver, [told = listeners.stage, stage] { told(stage); });
+        steps.phase = [&](TransferPhase phase) {
+            handOver(receiver, [told = listeners.phase, phase] { told(phase); });
         };
-        const TransferReport report = runTransfer(*plan, *folder, options, steps, std::move(stop));
+        const TransferReport report = runTransfer(*plan, *folder, request, steps, std::move(stop));
         handOver(receiver, [told = listeners.finished, report] { told(report); });
     });
 }

@@ -19,13 +19,13 @@ class BackgroundTransfer {
 public:
     using Planned = std::function<void(std::shared_ptr<TransferPlan> plan)>;
     using Progress = std::function<void(const TransferProgress& progress)>;
-    using Stage = std::function<void(TransferStage stage)>;
+    using Phase = std::function<void(TransferPhase phase)>;
     using Finished = std::function<void(const TransferReport& report)>;
 
     // What the window is told of a transfer under way.
     struct Listeners {
         Progress progressed;
-        Stage stage;
+        Phase phase;
         Finished finished;
     };
 
@@ -42,7 +42,7 @@ public:
 
     // Copies as `plan` says, which this transfer planned (and the user may have planned
     // again for other choices).
-    void start(std::shared_ptr<const TransferPlan> plan, TransferOptions options, FileCopy copy,
+    void start(std::shared_ptr<const TransferPlan> plan, TransferRequest request, FileCopy copy,
                Listeners listeners);
 
     // Stops the transfer at the file being copied, whose partial copy is removed; the end

@@ -51,8 +51,7 @@ PlanDialog::PlanDialog(QWidget* parent, std::shared_ptr<TransferPlan> plan, std:
     , replan_(std::move(replan)) {
     build(listName);
     // The problems as they are, before the user chose what to do with them.
-    PlanChoices asTheyAre;
-    asTheyAre.names = NameChoice::Stop;
+    const TransferRequest asTheyAre;
     const std::shared_ptr<TransferPlan> unchosen = replan_(asTheyAre);
     const PathSyntax syntax = systemPathSyntax();
     for (const PlannedFile* file : unchosen->problems())
@@ -124,10 +123,10 @@ void PlanDialog::build(const std::string& listName) {
         connect(choice, &QAbstractButton::toggled, this, [this] { refresh(); });
 }
 
-PlanAnswer PlanDialog::answer() const {
-    PlanAnswer answer;
-    answer.choices.number = number_->isChecked();
-    answer.choices.names = skip_->isChecked() ? NameChoice::Skip : NameChoice::Replace;
+TransferRequest PlanDialog::answer() const {
+    TransferRequest answer;
+    answer.number = number_->isChecked();
+    answer.names = skip_->isChecked() ? NameChoice::Skip : NameChoice::Replace;
     if (writeList_->isChecked() && !listName_->text().isEmpty())
         answer.listName = systemText(listName_->text());
     answer.listEncoding = listEncodings[std::max(0, listEncoding_->currentIndex())];
@@ -136,12 +135,12 @@ PlanAnswer PlanDialog::answer() const {
 }
 
 void PlanDialog::refresh() {
-    plan_ = replan_(answer().choices);
+    plan_ = replan_(answer());
     int copies = 0, there = 0, leftOut = 0;
     for (const PlannedFile& file : plan_->files) {
-        copies += file.step == PlannedFile::Step::Copy;
-        there += file.step == PlannedFile::Step::AlreadyThere;
-        leftOut += file.step == PlannedFile::Step::Skip;
+        copies += file.fate == PlannedFile::Fate::Copy;
+        there += file.fate == PlannedFile::Fate::AlreadyThere;
+        leftOut += file.fate == PlannedFile::Fate::LeftOut;
     }
     QString text = tr("%1 個のファイル (%2) を %3 にコピーします。")
                        .arg(copies)
@@ -156,8 +155,7 @@ void PlanDialog::refresh() {
     else
         text += '\n' + (plan_->fitsInFreeSpace()
                             ? tr("転送先の空き: %1").arg(sizeShown(system.freeBytes))
-                            : tr("空きが足りません: %1 が要りますが、空きは %2 です。")
-                                  .arg(sizeShown(plan_->bytesNeeded), sizeShown(system.freeBytes)));
+                            : displayText(noRoomText(*plan_)));
     summary_->setText(text);
     QString listed = tr("次のファイルはそのままではコピーできません:");
     for (std::size_t i = 0; i < problemLines_.size(); ++i) {
@@ -192,7 +190,7 @@ void PlanDialog::accept() {
     QDialog::accept();
 }
 
-std::optional<PlanAnswer> PlanDialog::ask() {
+std::optional<TransferRequest> PlanDialog::ask() {
     if (exec() != QDialog::Accepted)
         return std::nullopt;
     return answer();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "list/ListFile.h"
 #include "list/TransferPlan.h"
+#include "list/TransferRequest.h"
 
 #include <functional>
 #include <memory>
@@ -18,16 +18,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 
-// What the user chose for a transfer.
-struct PlanAnswer {
-    PlanChoices choices;
-    // The list of what is then in the folder, written there under this name, when given.
-    std::optional<std::string> listName;
-    ListEncoding listEncoding = ListEncoding::CodePage;
-    // Every copy read back from the device and compared with its file.
-    bool verify = false;
-};
-
 // The plan of a transfer, shown before anything is copied: how many files and bytes go
 // into the folder and whether they fit; the names and sizes that its file system cannot
 // take, and names that several files take; and the choices: what to do with those files,
@@ -37,14 +27,14 @@ class PlanDialog : public QDialog {
 
 public:
     // Plans again for other choices.
-    using Replan = std::function<std::shared_ptr<TransferPlan>(const PlanChoices& choices)>;
+    using Replan = std::function<std::shared_ptr<TransferPlan>(const TransferRequest& request)>;
 
     PlanDialog(QWidget* parent, std::shared_ptr<TransferPlan> plan, std::string folder,
                Replan replan, std::string listName);
 
     // Shows the dialog modally: the user's answer, or nothing when the transfer is not to go
     // ahead.
-    std::optional<PlanAnswer> ask();
+    std::optional<TransferRequest> ask();
     // The plan for the choices as they stand.
     std::shared_ptr<TransferPlan> plan() const { return plan_; }
 
@@ -66,7 +56,7 @@ protected:
 
 private:
     void build(const std::string& listName);
-    PlanAnswer answer() const;
+    TransferRequest answer() const;
     // The plan and what the dialog shows, for the choices as they stand.
     void refresh();
 

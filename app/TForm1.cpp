@@ -50,72 +50,27 @@ QString namedLines(std::size_t count, const std::function<QString(std::size_t)>&
 // what it did not and why.
 MessageRequest transferReport(const TransferReport& report) {
     MessageRequest message;
-    const bool failed =
-        !report.failures.empty() || report.folderLost || report.writeOutFailure ||
-        (report.list && (!report.list->error.empty() || !report.list->leftOut.empty()));
-    message.title = failed ? TForm1::tr("警告") : TForm1::tr("情報");
-    message.icon = failed ? QMessageBox::Warning : QMessageBox::Information;
+    // A stop asked for is no failure.
+    message.title = report.succeeded() ? TForm1::tr("情報") : TForm1::tr("警告");
+    message.icon = report.succeeded() ? QMessageBox::Information : QMessageBox::Warning;
     message.buttons = {QStringLiteral("OK")};
-    if (report.folderLost)
-        message.text =
-            TForm1::tr("転送を中止しました: %1\n").arg(displayText(folderLostText(report)));
-    else if (report.left > 0)
-        message.text = TForm1::tr("転送を中止しました。\n");
-    message.text += TForm1::tr("コピーしたファイル: %1\n転送先に既にあったファイル: %2\n"
-                               "コピーできなかったファイル: %3")
-                        .arg(report.copied)
-                        .arg(report.alreadyThere)
-                        .arg(report.failures.size());
-    if (report.left > 0)
-        message.text += TForm1::tr("\n中止でコピーしなかったファイル: %1").arg(report.left);
-    if (report.leftoversRemoved > 0)
-        message.text += TForm1::tr("\n止められたコピーが残した一時ファイルを %1 個消しました")
-                            .arg(report.leftoversRemoved);
-    if (report.leftoversNotRemoved > 0)
-        message.text += TForm1::tr("\n止められたコピーが残した一時ファイルを %1 個消せませんでした")
-                            .arg(report.leftoversNotRemoved);
-    if (report.list && !report.list->error.empty())
-        message.text += '\n' + displayText(report.list->error);
-    if (report.list && !report.list->leftOut.empty())
-        message.text +=
-            TForm1::tr("\nリストに書けなかったファイル: %1").arg(report.list->leftOut.size());
-    const double seconds = static_cast<double>(report.duration.count()) / 1000;
-    message.text +=
-        '\n' + TForm1::tr("%1 を %2 でコピーしました。")
-                   .arg(displayText(sizeText(report.bytesCopied)), displayText(timeText(seconds)));
-    // Only then may a stick be pulled out.
-    if (report.writeOutFailure)
-        message.text += '\n' + TForm1::tr("転送先へ書き込みきれませんでした: %1")
-                                   .arg(displayText(failureText(*report.writeOutFailure)));
-    else if (report.writeOutNotPassedOn)
-        message.text +=
-            '\n' + TForm1::tr("転送先のファイルシステム (%1) はデバイスへの書き込みを"
-                              "確かめられません。取り外す前にアンマウントしてください。")
-                       .arg(displayText(*report.writeOutNotPassedOn));
-    else if (!report.folderLost)
-        message.text += '\n' + TForm1::tr("転送先への書き込みは終わっています。");
-    if (!report.failures.empty())
-        message.text += '\n';
+    QStringList lines;
+    for (const std::string& line : report.lines())
+        lines.append(displayText(line));
+    message.text = lines.join('\n');
+    std::vector<FileLine> named;
     const PathSyntax syntax = systemPathSyntax();
-    message.text += namedLines(report.failures.size(), [&](std::size_t i) {
-        const TransferFailure& failure = report.failures[i];
-        return displayText(std::string(syntax.namePart(failure.entry))) + QStringLiteral(": ") +
-               displayText(transferFailureText(failure));
+    for (const TransferFailure& failure : report.failures)
+        named.push_back(
+            {std::string(syntax.namePart(failure.entry)), transferFailureText(failure)});
+    for (FileLine& line : report.listLines())
+        named.push_back(std::move(line));
+    if (!named.empty())
+        message.text += '\n';
+    message.text += namedLines(named.size(), [&](std::size_t i) {
+        return displayText(named[i].file) + QStringLiteral(": ") + displayText(named[i].text);
     });
     return message;
-}
-
-QString leftOutReason(LeftOut reason) {
-    switch (reason) {
-    case LeftOut::LineBreak:
-        return TForm1::tr("（改行を含む名前）");
-    case LeftOut::NotShiftJis:
-        return TForm1::tr("（Shift_JIS にできない名前）");
-    case LeftOut::NotUtf16:
-    case LeftOut::NotUtf8:
-        break;
-    }
-    return TForm1::tr("（UNICODE にできない名前）");
 }
 
 // Keeps a child's right edge at the same distance from its parent's right edge when the
@@ -396,7 +351,7 @@ void TForm1::reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut)
             return displayText(leftOut[i].entry)
                        .replace(QChar(u'\r'), QChar(u'\u240D'))
                        .replace(QChar(u'\n'), QChar(u'\u240A')) +
-                   leftOutReason(leftOut[i].reason);
+                   QStringLiteral(": ") + displayText(leftOutCause(leftOut[i].reason));
         });
     MessageBoxes::warn(this, Application::title(), text);
 }
@@ -456,12 +411,12 @@ void TForm1::confirmPlan(std::shared_ptr<TransferPlan> plan) {
     const TargetFolder& folder = transfer_->folder();
     PlanDialog dialog(
         this, plan, folder.path(),
-        [plan, &folder](const PlanChoices& choices) {
-            return std::make_shared<TransferPlan>(replan(*plan, folder, choices));
+        [plan, &folder](const TransferRequest& request) {
+            return std::make_shared<TransferPlan>(replan(*plan, folder, request));
         },
         proposedListName());
-    const std::optional<PlanAnswer> answer = dialog.ask();
-    if (!answer || !dialog.mayCopy() || transfer_->stopRequested()) {
+    const std::optional<TransferRequest> request = dialog.ask();
+    if (!request || !dialog.mayCopy() || transfer_->stopRequested()) {
         endTransfer();
         return;
     }
@@ -475,17 +430,17 @@ void TForm1::confirmPlan(std::shared_ptr<TransferPlan> plan) {
             progress.bytes > 0 ? static_cast<long long>(progress.bytes) : progress.files;
         ui->ProgressBar1->setValue(static_cast<int>(100 * done / std::max(1LL, all)));
     };
-    listeners.stage = [this](TransferStage stage) {
-        setWindowTitle(stage == TransferStage::WritingOut
-                           ? tr("転送先へ書き込んでいます…")
-                           : tr("コピーを読み返して確かめています…"));
+    listeners.phase = [this](TransferPhase phase) {
+        if (phase == TransferPhase::WritingOut)
+            setWindowTitle(tr("転送先へ書き込んでいます…"));
+        else if (phase == TransferPhase::Verifying)
+            setWindowTitle(tr("コピーを読み返して確かめています…"));
     };
     listeners.finished = [this](const TransferReport& report) {
         Application::runHandler([&] { finishTransfer(report); });
     };
     showCopying();
-    transfer_->start(dialog.plan(), {answer->listName, answer->listEncoding, answer->verify},
-                     fileCopy_, std::move(listeners));
+    transfer_->start(dialog.plan(), *request, fileCopy_, std::move(listeners));
 }
 
 void TForm1::endTransfer() {

@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
 
         TransferPlan copy = made;
         start = Clock::now();
-        const TransferPlan again = replan(std::move(copy), *folder, {NameChoice::Replace});
+        TransferRequest replacing;
+        replacing.names = NameChoice::Replace;
+        const TransferPlan again = replan(std::move(copy), *folder, replacing);
         const double replanned = millisecondsSince(start);
 
         start = Clock::now();
@@ -109,9 +111,8 @@ int main(int argc, char** argv) {
         plan = std::move(made);
     }
     const auto copies =
-        std::count_if(plan.files.begin(), plan.files.end(), [](const PlannedFile& file) {
-            return file.step == PlannedFile::Step::Copy && !file.awaitsChoice;
-        });
+        std::count_if(plan.files.begin(), plan.files.end(),
+                      [](const PlannedFile& file) { return file.fate == PlannedFile::Fate::Copy; });
     std::printf("entries %d\n", entries.items().count());
     std::printf("files %zu\n", plan.files.size());
     std::printf("copies %td\n", copies);

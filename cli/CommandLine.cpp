@@ -85,9 +85,8 @@ struct Options {
     bool version = false;
     std::optional<std::string> output;
     std::optional<std::string> copyTo;
-    PlanChoices choices;
-    std::optional<std::string> listName;
-    bool verify = false;
+    // The encoding of its list is `encoding`'s, set once the options are read.
+    TransferRequest transfer;
     std::vector<std::string> paths;
 };
 
@@ -225,16 +224,16 @@ Options parseOptions(const std::vector<std::string>& arguments) {
             options.copyTo = optarg;
             break;
         case fatNamesOption:
-            options.choices.names = nameChoiceNamed(optarg);
+            options.transfer.names = nameChoiceNamed(optarg);
             break;
         case numberOption:
-            options.choices.number = true;
+            options.transfer.number = true;
             break;
         case listNameOption:
-            options.listName = optarg;
+            options.transfer.listName = optarg;
             break;
         case verifyOption:
-            options.verify = true;
+            options.transfer.verify = true;
             break;
         case helpOption:
             options.help = true;
@@ -253,18 +252,18 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError{userText("出力ファイル名が空です")};
     if (options.copyTo && options.copyTo->empty())
         throw UsageError{userText("コピー先のフォルダ名が空です")};
-    if (options.listName && !options.copyTo)
+    const std::optional<std::string>& listName = options.transfer.listName;
+    if (listName && !options.copyTo)
         throw UsageError{userText("--list-name は --copy-to と一緒に指定してください")};
-    if (options.listName &&
-        (options.listName->empty() ||
-         systemPathSyntax().namePart(*options.listName) != std::string_view(*options.listName)))
-        throw UsageError{
-            userText("--list-name はフォルダのないファイル名です: '%1'", {*options.listName})};
+    if (listName && (listName->empty() ||
+                     systemPathSyntax().namePart(*listName) != std::string_view(*listName)))
+        throw UsageError{userText("--list-name はフォルダのないファイル名です: '%1'", {*listName})};
     // The list file's form, or no list printed at all: nothing for -0 to separate.
     if (options.nullSeparated && (options.output || options.copyTo))
         throw UsageError{userText("-0 は -o とも --copy-to とも一緒には使えません")};
     checkEncoding(options.output, options.encoding);
-    checkEncoding(options.listName, options.encoding);
+    checkEncoding(listName, options.encoding);
+    options.transfer.listEncoding = options.encoding;
     return options;
 }
 
@@ -417,10 +416,8 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
         // Beside a copy, the list is written once the plan lets the copy go ahead: a copy
         // that its plan stops writes nothing at all.
         if (options.copyTo)
-            copied = copyToFolder(entries.items(),
-                                  {*options.copyTo, options.choices, options.listName,
-                                   options.encoding, options.verify},
-                                  writeOut, showProgress, err);
+            copied = copyToFolder(entries.items(), *options.copyTo, options.transfer, writeOut,
+                                  showProgress, err);
         else
             writeOut();
     } catch (const Failure& failure) {

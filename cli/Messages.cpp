@@ -1,6 +1,5 @@
 #include "cli/Messages.h"
 
-#include "platform/Catalog.h"
 #include "platform/CodePage.h"
 
 std::string oneLine(std::string_view entry) {
@@ -23,18 +22,4 @@ std::string oneLine(std::string_view entry) {
         pos += length;
     }
     return line;
-}
-
-std::string leftOutCause(LeftOut reason) {
-    switch (reason) {
-    case LeftOut::LineBreak:
-        return userText("改行を含んでいます");
-    case LeftOut::NotUtf16:
-        return userText("UTF-8 ではないので UTF-16 では表せません");
-    case LeftOut::NotShiftJis:
-        return userText("Shift_JIS では表せない文字を含んでいます");
-    case LeftOut::NotUtf8:
-        break;
-    }
-    return userText("コードページの文字ではないので UTF-8 では表せません");
 }

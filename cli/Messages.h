@@ -1,7 +1,5 @@
 #pragma once
 
-#include "list/ListFile.h"
-
 #include <string>
 #include <string_view>
 
@@ -12,6 +10,3 @@ inline constexpr std::string_view program = "kandrel-cli";
 // An entry on one line of a message: control characters and bytes that are not characters
 // of the code page are written as escapes (\n, \r, \xFF).
 std::string oneLine(std::string_view entry);
-
-// Why an entry was left out of a list file.
-std::string leftOutCause(LeftOut reason);

@@ -152,9 +152,10 @@ std::string comparable(std::string_view name, const TargetFileSystem& system) {
     return system.ignoresCase ? lowerCase(name, utf8) : std::string(name);
 }
 
-// What a plan for `choices` must hold, whatever the names.
-void checkPlan(const TransferPlan& plan, const PlanChoices& choices,
+// What a plan for `request` must hold, whatever the names.
+void checkPlan(const TransferPlan& plan, const TransferRequest& request,
                const std::set<std::string>& namesThere) {
+    using Fate = PlannedFile::Fate;
     const TargetFileSystem& system = plan.fileSystem;
     const std::size_t width = std::max<std::size_t>(3, std::to_string(plan.files.size()).size());
     std::set<std::string> names;
@@ -163,31 +164,29 @@ void checkPlan(const TransferPlan& plan, const PlanChoices& choices,
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const PlannedFile& file = plan.files[i];
         if (file.sourceProblem) {
-            CHECK(file.step == PlannedFile::Step::Skip &&
-                  sameFailure(file.failure, *file.sourceProblem));
+            CHECK(file.fate == Fate::LeftOut && sameFailure(file.reason, *file.sourceProblem));
             continue;
         }
         // Numbered in list order (a name made usable may lose the space after its number,
         // to a run of spaces at its end).
-        if (choices.number && choices.names != NameChoice::Replace) {
+        if (request.number && request.names != NameChoice::Replace) {
             const std::string number = std::to_string(i + 1);
             CHECK(file.name.starts_with(std::string(width - number.size(), '0') + number + " "));
         }
-        const bool problem = file.nameProblem || file.tooLarge || file.nameTaken;
-        CHECK(file.awaitsChoice == (choices.names == NameChoice::Stop && problem));
-        if (choices.names != NameChoice::Stop && file.step != PlannedFile::Step::Skip) {
-            CHECK(!file.tooLarge && !file.nameTaken);
-            CHECK(choices.names == NameChoice::Replace || !file.nameProblem);
-            if (system.windowsNames)
-                CHECK(!deviceNameProblem(file.name, utf8, system.asciiNamesOnly));
-        }
-        if (file.step == PlannedFile::Step::Skip || file.awaitsChoice)
+        // Only the user's choice is awaited, and only until it is made.
+        CHECK((file.fate == Fate::AwaitsChoice) <= (request.names == NameChoice::Ask));
+        CHECK(!file.nameProblem || file.reason.cause == CopyCause::NameRefused);
+        if (file.fate == Fate::LeftOut || file.fate == Fate::AwaitsChoice)
             continue;
+        // What goes, or is there, is what the folder's file system holds.
+        CHECK(!file.nameProblem && file.facts.size <= system.largestFile);
+        if (system.windowsNames)
+            CHECK(!deviceNameProblem(file.name, utf8, system.asciiNamesOnly));
         // No two copies under one name, as the file system compares names.
         const std::string key = comparable(file.name, system);
         CHECK(names.insert(key).second);
-        CHECK((file.step == PlannedFile::Step::AlreadyThere) <= namesThere.contains(key));
-        if (file.step == PlannedFile::Step::Copy) {
+        CHECK((file.fate == Fate::AlreadyThere) <= namesThere.contains(key));
+        if (file.fate == Fate::Copy) {
             CHECK(!namesThere.contains(key));
             bytesToCopy += file.facts.size;
             bytesNeeded += (file.facts.size + system.allocationUnit - 1) / system.allocationUnit *
@@ -195,18 +194,14 @@ void checkPlan(const TransferPlan& plan, const PlanChoices& choices,
         }
     }
     CHECK(plan.bytesToCopy == bytesToCopy && plan.bytesNeeded == bytesNeeded);
-    CHECK(plan.problems().empty() == (choices.names != NameChoice::Stop ||
-                                      std::none_of(plan.files.begin(), plan.files.end(),
-                                                   [](const auto& f) { return f.awaitsChoice; })));
+    CHECK(plan.mayGo() == (plan.problems().empty() && plan.fitsInFreeSpace()));
 }
 
 bool samePlans(const TransferPlan& a, const TransferPlan& b) {
     return std::equal(a.files.begin(), a.files.end(), b.files.begin(), b.files.end(),
                       [](const PlannedFile& x, const PlannedFile& y) {
-                          return x.name == y.name && x.step == y.step &&
-                                 sameFailure(x.failure, y.failure) &&
-                                 x.nameProblem == y.nameProblem && x.tooLarge == y.tooLarge &&
-                                 x.nameTaken == y.nameTaken && x.awaitsChoice == y.awaitsChoice;
+                          return x.name == y.name && x.fate == y.fate &&
+                                 sameFailure(x.reason, y.reason) && x.nameProblem == y.nameProblem;
                       }) &&
            a.bytesToCopy == b.bytesToCopy && a.bytesNeeded == b.bytesNeeded;
 }
@@ -229,10 +224,10 @@ void checkTransfer(const TransferPlan& plan, const TargetFolder& folder, const f
     for (const auto& entry : fs::directory_iterator(target))
         before.emplace_back(entry.path(), bytesOf(entry.path()));
 
-    TransferOptions options;
-    options.verify = true;
-    options.listName = listName;
-    const TransferReport report = runTransfer(plan, folder, options);
+    TransferRequest request;
+    request.verify = true;
+    request.listName = listName;
+    const TransferReport report = runTransfer(plan, folder, request);
 
     CHECK(report.left == 0 && !report.folderLost && !report.writeOutFailure);
     CHECK(report.outcomes.size() == plan.files.size());
@@ -248,18 +243,19 @@ void checkTransfer(const TransferPlan& plan, const TargetFolder& folder, const f
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const PlannedFile& file = plan.files[i];
         const CopyOutcome outcome = report.outcomes[i];
-        switch (file.step) {
-        case PlannedFile::Step::Copy:
+        switch (file.fate) {
+        case PlannedFile::Fate::Copy:
             CHECK(outcome == CopyOutcome::Copied || outcome == CopyOutcome::Failed);
             if (outcome == CopyOutcome::Copied) {
                 CHECK(bytesOf(target / file.name) == bytesOf(std::string(file.entry)));
                 expected.insert(target / file.name);
             }
             break;
-        case PlannedFile::Step::AlreadyThere:
+        case PlannedFile::Fate::AlreadyThere:
             CHECK(outcome == CopyOutcome::AlreadyThere);
             break;
-        case PlannedFile::Step::Skip:
+        case PlannedFile::Fate::AwaitsChoice:
+        case PlannedFile::Fate::LeftOut:
             CHECK(outcome == CopyOutcome::Failed);
             break;
         }
@@ -322,19 +318,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         namesThere.insert(comparable(entry.path().filename().string(), plan.fileSystem));
 
     // Each choice, planned again from the plan for another, as the plan dialog does.
-    const bool number = flags & 16;
-    const TransferPlan stopped = replan(plan, *folder, {NameChoice::Stop, number});
-    checkPlan(stopped, {NameChoice::Stop, number}, namesThere);
-    TransferPlan chosen = stopped;
+    TransferRequest request;
+    request.number = flags & 16;
+    const TransferPlan asked = replan(plan, *folder, request);
+    checkPlan(asked, request, namesThere);
+    TransferPlan chosen = asked;
     for (const NameChoice names : {NameChoice::Skip, NameChoice::Replace}) {
-        chosen = replan(std::move(chosen), *folder, {names, number});
-        checkPlan(chosen, {names, number}, namesThere);
+        request.names = names;
+        chosen = replan(std::move(chosen), *folder, request);
+        checkPlan(chosen, request, namesThere);
     }
-    CHECK(samePlans(replan(chosen, *folder, {NameChoice::Stop, number}), stopped));
+    request.names = NameChoice::Ask;
+    CHECK(samePlans(replan(chosen, *folder, request), asked));
 
     std::string listName = (flags >> 5) % 4 == 2 ? "リスト.m3u8" : "playlist.m3u";
     const auto copied = std::find_if(chosen.files.begin(), chosen.files.end(), [](const auto& f) {
-        return f.step != PlannedFile::Step::Skip;
+        return f.fate != PlannedFile::Fate::LeftOut;
     });
     if ((flags >> 5) % 4 == 1 && copied != chosen.files.end())
         listName = copied->name; // refused: it names a file of the list

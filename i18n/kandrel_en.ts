@@ -63,10 +63,6 @@
         <translation>Free space there: unknown</translation>
     </message>
     <message>
-        <source>空きが足りません: %1 が要りますが、空きは %2 です。</source>
-        <translation>Not enough free space: %1 needed, %2 free.</translation>
-    </message>
-    <message>
         <source>次のファイルはそのままではコピーできません:</source>
         <translation>These files cannot be copied as they are:</translation>
     </message>
@@ -186,26 +182,6 @@
         <translation>Information</translation>
     </message>
     <message>
-        <source>転送を中止しました。
-</source>
-        <translation>The copy was stopped.
-</translation>
-    </message>
-    <message>
-        <source>コピーしたファイル: %1
-転送先に既にあったファイル: %2
-コピーできなかったファイル: %3</source>
-        <translation>Files copied: %1
-Files already there: %2
-Files not copied: %3</translation>
-    </message>
-    <message>
-        <source>
-中止でコピーしなかったファイル: %1</source>
-        <translation>
-Files the stop left: %1</translation>
-    </message>
-    <message>
         <source>転送先を選択してください</source>
         <translation>Choose the folder to copy to</translation>
     </message>
@@ -238,14 +214,6 @@ Replace it?</translation>
 </translation>
     </message>
     <message>
-        <source>（改行を含む名前）</source>
-        <translation> (a name with a line break)</translation>
-    </message>
-    <message>
-        <source>（UNICODE にできない名前）</source>
-        <translation> (a name that is not Unicode)</translation>
-    </message>
-    <message>
         <source>次のリストファイルは一部を読めませんでした。読めた項目は加えました。
 </source>
         <translation>Parts of these list files could not be read; what could be read was added.
@@ -254,34 +222,6 @@ Replace it?</translation>
     <message>
         <source>ファイルをコピーしています</source>
         <translation>Copying files</translation>
-    </message>
-    <message>
-        <source>転送を中止しました: %1
-</source>
-        <translation>The copy was stopped: %1
-</translation>
-    </message>
-    <message>
-        <source>
-止められたコピーが残した一時ファイルを %1 個消しました</source>
-        <translation>
-Temporary files that interrupted copies had left, removed: %1</translation>
-    </message>
-    <message>
-        <source>
-止められたコピーが残した一時ファイルを %1 個消せませんでした</source>
-        <translation>
-Temporary files that interrupted copies had left, which could not be removed: %1</translation>
-    </message>
-    <message>
-        <source>
-リストに書けなかったファイル: %1</source>
-        <translation>
-Files the list could not hold: %1</translation>
-    </message>
-    <message>
-        <source>（Shift_JIS にできない名前）</source>
-        <translation> (a name that Shift_JIS cannot hold)</translation>
     </message>
     <message>
         <source>mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|Shift_JIS リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*</source>
@@ -294,22 +234,6 @@ Files the list could not hold: %1</translation>
     <message>
         <source>コピーを読み返して確かめています…</source>
         <translation>Reading the copies back…</translation>
-    </message>
-    <message>
-        <source>%1 を %2 でコピーしました。</source>
-        <translation>%1 copied in %2.</translation>
-    </message>
-    <message>
-        <source>転送先へ書き込みきれませんでした: %1</source>
-        <translation>The copies could not all be written out to the device: %1</translation>
-    </message>
-    <message>
-        <source>転送先のファイルシステム (%1) はデバイスへの書き込みを確かめられません。取り外す前にアンマウントしてください。</source>
-        <translation>The folder&apos;s file system (%1) cannot confirm that the copies are on the device: unmount it before pulling it out.</translation>
-    </message>
-    <message>
-        <source>転送先への書き込みは終わっています。</source>
-        <translation>Everything has been written out to the device.</translation>
     </message>
     <message>
         <source>取り込みを中止しました。見つかった項目は加えてあります: %1</source>

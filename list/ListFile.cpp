@@ -228,3 +228,17 @@ std::vector<ListFault> ReadLst(const std::string& path, StringList& lines,
                                const CodePage& codePage) {
     return readListFile(path, ListFormat::Lst, lines, codePage).faults;
 }
+
+std::string leftOutCause(LeftOut reason) {
+    switch (reason) {
+    case LeftOut::LineBreak:
+        return userText("改行を含んでいます");
+    case LeftOut::NotUtf16:
+        return userText("UTF-8 ではないので UTF-16 では表せません");
+    case LeftOut::NotShiftJis:
+        return userText("Shift_JIS では表せない文字を含んでいます");
+    case LeftOut::NotUtf8:
+        break;
+    }
+    return userText("コードページの文字ではないので UTF-8 では表せません");
+}

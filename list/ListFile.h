@@ -44,6 +44,9 @@ ListEncoding encodingFor(std::string_view path, ListEncoding asked,
 // Shift_JIS holds only the characters of CP932.
 enum class LeftOut { LineBreak, NotUtf16, NotUtf8, NotShiftJis };
 
+// Why an entry was left out of a list file, in the user's words.
+std::string leftOutCause(LeftOut reason);
+
 // Whether `line` holds a CR or an LF, which would end it early where lines are read.
 bool holdsLineBreak(std::string_view line);
 

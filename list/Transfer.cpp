@@ -2,7 +2,6 @@
 
 #include "list/ListEditor.h"
 #include "platform/Catalog.h"
-#include "platform/FailureText.h"
 #include "platform/FileErrors.h"
 #include "platform/FileSaver.h"
 
@@ -29,16 +28,16 @@ CopyResult judgedAlreadyThere(const TargetFolder& folder, const PlannedFile& fil
 
 class Run {
 public:
-    Run(const TransferPlan& plan, const TargetFolder& folder, const TransferOptions& options,
+    Run(const TransferPlan& plan, const TargetFolder& folder, const TransferRequest& request,
         const TransferSteps& steps, std::stop_token stop)
         : plan_(plan)
         , folder_(folder)
-        , options_(options)
+        , request_(request)
         , steps_(steps)
         , stop_(std::move(stop)) {
         report_.outcomes.assign(plan.files.size(), CopyOutcome::Stopped);
         for (const PlannedFile& file : plan.files) {
-            if (file.step == PlannedFile::Step::Copy) {
+            if (file.fate == PlannedFile::Fate::Copy) {
                 ++progress_.files;
                 progress_.bytes += file.facts.size;
             }
@@ -47,18 +46,20 @@ public:
 
     TransferReport run() {
         const auto start = std::chrono::steady_clock::now();
+        tell(TransferPhase::Copying);
         copyFiles();
         report_.left = static_cast<int>(
             std::count(report_.outcomes.begin(), report_.outcomes.end(), CopyOutcome::Stopped));
         // What reached the folder is written out before anything is told done, a stop's
         // copies too: a stick may be pulled once the report is read. A folder that went
         // meanwhile is not read back, nor given the list: its path leads elsewhere now.
-        if (!report_.folderLost && writeOut() && isStillThere() && options_.verify &&
+        if (!report_.folderLost && writeOut() && isStillThere() && request_.verify &&
             report_.left == 0) {
             verifyCopies();
         }
-        if (options_.listName && isStillThere()) {
-            report_.list = writeList(*options_.listName);
+        if (request_.listName && isStillThere()) {
+            tell(TransferPhase::WritingList);
+            report_.list = writeList(*request_.listName);
             writeOut();
         }
         isStillThere();
@@ -82,7 +83,7 @@ private:
             // A copy that got its name went into the folder held, which is the device's as
             // long as the device is there: it is counted, whatever happened after.
             record(i, file, result);
-            if (file.step != PlannedFile::Step::Copy)
+            if (file.fate != PlannedFile::Fate::Copy)
                 continue;
             if (!isStillThere()) {
                 if (result.outcome == CopyOutcome::Copied)
@@ -101,10 +102,14 @@ private:
         return !report_.folderLost;
     }
 
+    void tell(TransferPhase phase) {
+        if (steps_.phase)
+            steps_.phase(phase);
+    }
+
     // Gives whether the folder's file system wrote out what it held.
     bool writeOut() {
-        if (steps_.stage)
-            steps_.stage(TransferStage::WritingOut);
+        tell(TransferPhase::WritingOut);
         if (const auto failure = folder_.flush())
             report_.writeOutFailure = failure;
         else if (!plan_.fileSystem.flushReachesDevice)
@@ -115,8 +120,7 @@ private:
     // A copy, or a file already there, that reads back other than its file is a failure of
     // that file.
     void verifyCopies() {
-        if (steps_.stage)
-            steps_.stage(TransferStage::Verifying);
+        tell(TransferPhase::Verifying);
         for (std::size_t i = 0; i < plan_.files.size(); ++i) {
             const PlannedFile& file = plan_.files[i];
             const CopyOutcome outcome = report_.outcomes[i];
@@ -153,6 +157,7 @@ private:
 
     ListOnTarget writeList(const std::string& name) {
         ListOnTarget list;
+        list.name = name;
         // The list would replace a file of the list.
         if (plan_.namesAFile(name, systemPathSyntax().codePage())) {
             list.error =
@@ -160,7 +165,7 @@ private:
             return list;
         }
         try {
-            list.leftOut = writeListOnTarget(plan_, report_, folder_, name, options_.listEncoding);
+            list.leftOut = writeListOnTarget(plan_, report_, folder_, name, request_.listEncoding);
         } catch (const EStreamError& error) {
             list.error = error.what();
         }
@@ -168,12 +173,13 @@ private:
     }
 
     CopyResult resultOf(const PlannedFile& file) {
-        switch (file.step) {
-        case PlannedFile::Step::AlreadyThere:
+        switch (file.fate) {
+        case PlannedFile::Fate::AlreadyThere:
             return {CopyOutcome::AlreadyThere, {}};
-        case PlannedFile::Step::Skip:
-            return {CopyOutcome::Failed, file.failure};
-        case PlannedFile::Step::Copy:
+        case PlannedFile::Fate::AwaitsChoice:
+        case PlannedFile::Fate::LeftOut:
+            return {CopyOutcome::Failed, file.reason};
+        case PlannedFile::Fate::Copy:
             break;
         }
         CopyPace pace;
@@ -203,14 +209,14 @@ private:
             break;
         case CopyOutcome::Failed:
             fail({std::string(file.entry), result.failure,
-                  file.step == PlannedFile::Step::Copy &&
+                  file.fate == PlannedFile::Fate::Copy &&
                       plan_.fileSystem.freeBytes == UINT64_MAX &&
                       mayMeanDeviceFull(result.failure)});
             break;
         case CopyOutcome::Stopped:
             break;
         }
-        if (file.step != PlannedFile::Step::Copy)
+        if (file.fate != PlannedFile::Fate::Copy)
             return;
         ++progress_.filesDone;
         progress_.bytesDone += file.facts.size;
@@ -220,7 +226,7 @@ private:
 
     const TransferPlan& plan_;
     const TargetFolder& folder_;
-    const TransferOptions& options_;
+    const TransferRequest& request_;
     const TransferSteps& steps_;
     std::stop_token stop_;
     TransferReport report_;
@@ -229,24 +235,10 @@ private:
 
 } // namespace
 
-std::string transferFailureText(const TransferFailure& failure) {
-    const std::string cause = failureText(failure.failure);
-    if (!failure.deviceMayBeFull)
-        return cause;
-    return userText("%1 (転送先がいっぱいなのかもしれません)", {cause});
-}
-
-std::string folderLostText(const TransferReport& report) {
-    const std::string cause = report.folderLost ? failureText(*report.folderLost) : "";
-    if (report.lostAfter.empty())
-        return cause;
-    return userText("%1 (%2 をコピーした後でなくなりました)", {cause, report.lostAfter});
-}
-
 TransferReport runTransfer(const TransferPlan& plan, const TargetFolder& folder,
-                           const TransferOptions& options, const TransferSteps& steps,
+                           const TransferRequest& request, const TransferSteps& steps,
                            std::stop_token stop) {
-    return Run(plan, folder, options, steps, std::move(stop)).run();
+    return Run(plan, folder, request, steps, std::move(stop)).run();
 }
 
 std::vector<LeftOutName> writeListOnTarget(const TransferPlan& plan, const TransferReport& report,

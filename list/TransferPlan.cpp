@@ -1,6 +1,7 @@
 #include "list/TransferPlan.h"
 
 #include "list/ListLine.h"
+#include "list/Measures.h"
 #include "platform/Catalog.h"
 #include "platform/FailureText.h"
 #include "platform/Text.h"
@@ -37,13 +38,16 @@ std::string numbered(std::size_t number, std::size_t count, std::string_view nam
     return digits + " " + std::string(name);
 }
 
-void skip(PlannedFile& file, CopyFailure failure) {
-    file.step = PlannedFile::Step::Skip;
-    file.failure = failure;
+void leaveOut(PlannedFile& file, CopyFailure reason) {
+    file.fate = PlannedFile::Fate::LeftOut;
+    file.reason = reason;
 }
 
-void skip(PlannedFile& file, CopyCause cause) {
-    skip(file, CopyFailure{cause, 0});
+// Held back, or left out once the user has chosen, for `cause`.
+void holdBack(PlannedFile& file, CopyCause cause, NameChoice names) {
+    file.fate =
+        names == NameChoice::Ask ? PlannedFile::Fate::AwaitsChoice : PlannedFile::Fate::LeftOut;
+    file.reason = {cause, 0};
 }
 
 // The names in the folder, as its file system compares them, with the names as they are.
@@ -57,8 +61,8 @@ namesThere(const TargetFolder& folder, const TargetFileSystem& system, const Cod
     return there;
 }
 
-// Decides each file's name and step from the facts gathered, as `choices` say.
-void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& choices,
+// Decides each file's name and fate from the facts gathered, as `request` says.
+void decide(TransferPlan& plan, const TargetFolder& folder, const TransferRequest& request,
             const PathSyntax& syntax) {
     const CodePage& codePage = syntax.codePage();
     const TargetFileSystem& system = plan.fileSystem;
@@ -70,56 +74,52 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const PlanChoices& c
     for (std::size_t i = 0; i < count; ++i) {
         PlannedFile& file = plan.files[i];
         file.name = syntax.namePart(file.entry);
-        file.step = PlannedFile::Step::Copy;
-        file.failure = {};
+        file.fate = PlannedFile::Fate::Copy;
+        file.reason = {};
         file.nameProblem.reset();
-        file.tooLarge = file.nameTaken = file.awaitsChoice = false;
         if (file.sourceProblem) {
-            skip(file, *file.sourceProblem);
+            leaveOut(file, *file.sourceProblem);
             continue;
         }
-        if (choices.number)
+        if (request.number)
             file.name = numbered(i + 1, count, file.name);
         if (system.windowsNames)
             file.nameProblem = deviceNameProblem(file.name, codePage, system.asciiNamesOnly);
-        file.tooLarge = file.facts.size > system.largestFile;
-        if (file.nameProblem && choices.names == NameChoice::Replace) {
+        if (file.nameProblem && request.names == NameChoice::Replace) {
             file.name = usableDeviceName(file.name, codePage, system.asciiNamesOnly);
             // The replaced name meets the same rules, or the copy would fail later.
-            if (deviceNameProblem(file.name, codePage, system.asciiNamesOnly))
-                skip(file, CopyCause::NameRefused);
-        } else if (file.nameProblem && choices.names == NameChoice::Skip) {
-            skip(file, CopyCause::NameRefused);
+            file.nameProblem = deviceNameProblem(file.name, codePage, system.asciiNamesOnly);
         }
-        if (file.tooLarge && choices.names != NameChoice::Stop)
-            skip(file, CopyCause::FileTooLarge);
-        if (file.step == PlannedFile::Step::Skip)
+        if (file.nameProblem)
+            holdBack(file, CopyCause::NameRefused, request.names);
+        else if (file.facts.size > system.largestFile)
+            holdBack(file, CopyCause::FileTooLarge, request.names);
+        if (file.fate == PlannedFile::Fate::LeftOut)
             continue;
 
+        // A file that awaits the choice still takes its name, so that the files after it
+        // that would collide with it are named too.
         const auto [key, first] = taken.insert(comparable(file.name, system, codePage));
-        file.nameTaken = !first;
-        file.awaitsChoice = choices.names == NameChoice::Stop &&
-                            (file.nameProblem || file.tooLarge || file.nameTaken);
-        if (file.nameTaken) {
-            if (choices.names != NameChoice::Stop)
-                skip(file, CopyCause::NameEarlierInList);
+        if (!first) {
+            if (file.fate != PlannedFile::Fate::AwaitsChoice)
+                holdBack(file, CopyCause::NameEarlierInList, request.names);
             continue;
         }
+        if (file.fate == PlannedFile::Fate::AwaitsChoice)
+            continue;
         if (const auto held = there.find(*key); held != there.end()) {
             const auto facts = folder.factsOf(held->second);
             if (facts && isSameFile(*facts, file.facts)) {
-                file.step = PlannedFile::Step::AlreadyThere;
+                file.fate = PlannedFile::Fate::AlreadyThere;
                 continue;
             }
             // A copy's claim of the name is no file of the user's: the copy takes over one
             // that a killed run left, and finds out at its turn what a run under way did.
             if (folder.unfinishedCopyOf(held->second) == UnfinishedCopy::None) {
-                skip(file, CopyCause::DifferentFileThere);
+                leaveOut(file, {CopyCause::DifferentFileThere, 0});
                 continue;
             }
         }
-        if (file.awaitsChoice)
-            continue;
         plan.bytesToCopy += file.facts.size;
         const std::uint64_t unit = system.allocationUnit;
         plan.bytesNeeded += (file.facts.size + unit - 1) / unit * unit;
@@ -182,27 +182,29 @@ bool isSameFile(const FileFacts& there, const FileFacts& source) {
 std::vector<const PlannedFile*> TransferPlan::problems() const {
     std::vector<const PlannedFile*> found;
     for (const PlannedFile& file : files) {
-        if (file.awaitsChoice)
+        if (file.fate == PlannedFile::Fate::AwaitsChoice)
             found.push_back(&file);
     }
     return found;
 }
 
-bool TransferPlan::hasCollisions() const {
-    return std::any_of(files.begin(), files.end(),
-                       [](const PlannedFile& file) { return file.nameTaken; });
+bool TransferPlan::mayGo() const {
+    return fitsInFreeSpace() &&
+           std::none_of(files.begin(), files.end(), [](const PlannedFile& file) {
+               return file.fate == PlannedFile::Fate::AwaitsChoice;
+           });
 }
 
 bool TransferPlan::namesAFile(std::string_view name, const CodePage& codePage) const {
     const std::string wanted = comparable(name, fileSystem, codePage);
     return std::any_of(files.begin(), files.end(), [&](const PlannedFile& file) {
-        return file.step != PlannedFile::Step::Skip &&
+        return file.fate != PlannedFile::Fate::LeftOut &&
                comparable(file.name, fileSystem, codePage) == wanted;
     });
 }
 
 TransferPlan planTransfer(const StringList& entries, const TargetFolder& folder,
-                          const PlanChoices& choices, const PathSyntax& syntax) {
+                          const TransferRequest& request, const PathSyntax& syntax) {
     TransferPlan plan;
     plan.entries = entries;
     plan.fileSystem = folder.fileSystem();
@@ -216,13 +218,13 @@ TransferPlan planTransfer(const StringList& entries, const TargetFolder& folder,
         file.entry = entry;
     }
     lookUpSources(plan.files, syntax);
-    decide(plan, folder, choices, syntax);
+    decide(plan, folder, request, syntax);
     return plan;
 }
 
-TransferPlan replan(TransferPlan plan, const TargetFolder& folder, const PlanChoices& choices,
+TransferPlan replan(TransferPlan plan, const TargetFolder& folder, const TransferRequest& request,
                     const PathSyntax& syntax) {
-    decide(plan, folder, choices, syntax);
+    decide(plan, folder, request, syntax);
     return plan;
 }
 
@@ -239,5 +241,10 @@ std::string problemText(const PlannedFile& file) {
             return failureText({CopyCause::NameTooLong, 0});
         }
     }
-    return failureText({file.tooLarge ? CopyCause::FileTooLarge : CopyCause::NameEarlierInList, 0});
+    return failureText(file.reason);
+}
+
+std::string noRoomText(const TransferPlan& plan) {
+    return userText("空きが足りません: %1 が要りますが、空きは %2 です",
+                    {sizeText(plan.bytesNeeded), sizeText(plan.fileSystem.freeBytes)});
 }

@@ -1020,8 +1020,8 @@ TEST_F(TForm1CommandTest, EntriesThatTheFormCannotHoldAreLeftOutAndNamedAfterThe
     EXPECT_EQ(questions[0].icon, QMessageBox::Warning);
     EXPECT_EQ(questions[0].text,
               "次の項目はリストファイルに正しく書き込めないため、保存しませんでした。\n"
-              "\n/two\u240Alines.mp3（改行を含む名前）"
-              "\n/?.mp3（UNICODE にできない名前）");
+              "\n/two\u240Alines.mp3: 改行を含んでいます"
+              "\n/?.mp3: UTF-8 ではないので UTF-16 では表せません");
     EXPECT_EQ(form->editor().FListPath, list);
 
     // Twenty are named; the rest are counted out by "...".
@@ -1032,7 +1032,7 @@ TEST_F(TForm1CommandTest, EntriesThatTheFormCannotHoldAreLeftOutAndNamedAfterThe
     answerSaveDialogs({list});
     click(ui().BitBtn6);
     ASSERT_EQ(questions.size(), 2u); // the overwrite question, then the report
-    EXPECT_TRUE(questions[1].text.endsWith("\n/\u240D19（改行を含む名前）\n..."))
+    EXPECT_TRUE(questions[1].text.endsWith("\n/\u240D19: 改行を含んでいます\n..."))
         << questions[1].text.toStdString();
     EXPECT_EQ(readBytes(list), "\xFF\xFE"s);
 }
@@ -1179,7 +1179,7 @@ TEST_F(TForm1CommandTest, TheShiftJisTypeSavesWhatShiftJisHoldsAndNamesTheRest) 
     click(ui().BitBtn6);
     EXPECT_EQ(readBytes(temp / "car.m3u"), "/\x89\xb9\x8a\x79/\x8b\xc8.mp3\r\n/b.wav\r\n");
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_NE(questions[0].text.indexOf("/café.mp3（Shift_JIS にできない名前）"), -1)
+    EXPECT_NE(questions[0].text.indexOf("/café.mp3: Shift_JIS では表せない文字を含んでいます"), -1)
         << questions[0].text.toStdString();
 }
 
@@ -1345,10 +1345,9 @@ TEST_F(TForm1TransferTest, CopiesEveryListedFileIntoThePickedFolderWithProgress)
     // Everything copied is said too, and that it is on the device.
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "情報");
-    EXPECT_EQ(
-        reportText(questions[0]),
-        "コピーしたファイル: 3\n転送先に既にあったファイル: 0\nコピーできなかったファイル: 0\n"
-        "3 バイト を T でコピーしました。\n転送先への書き込みは終わっています。");
+    EXPECT_EQ(reportText(questions[0]),
+              "3 バイト を T でコピーしました。\n転送先への書き込みは終わっています。\n"
+              "3 個をコピー、0 個は既にあり、0 個は失敗しました");
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -1426,9 +1425,9 @@ TEST_F(TForm1TransferTest, EscapeOrClosingStopsAtTheFileBeingCopiedThenReports) 
         EXPECT_EQ(questions[0].title, "情報");
         EXPECT_EQ(questions[0].icon, QMessageBox::Information);
         EXPECT_EQ(reportText(questions[0]),
-                  "転送を中止しました。\nコピーしたファイル: 1\n転送先に既にあったファイル: 0\n"
-                  "コピーできなかったファイル: 0\n中止でコピーしなかったファイル: 2\n"
-                  "1 バイト を T でコピーしました。\n転送先への書き込みは終わっています。");
+                  "転送を中止しました。\n"
+                  "1 バイト を T でコピーしました。\n転送先への書き込みは終わっています。\n"
+                  "1 個をコピー、0 個は既にあり、0 個は失敗し、2 個はコピーしていません");
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target),
                                 std::filesystem::directory_iterator()),
                   1)
@@ -1454,10 +1453,9 @@ TEST_F(TForm1TransferTest, FilesAlreadyThereAndFailuresAreReportedTheFirstTwenty
     ASSERT_TRUE(transferEnds());
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "情報");
-    EXPECT_EQ(
-        reportText(questions[0]),
-        "コピーしたファイル: 1\n転送先に既にあったファイル: 1\nコピーできなかったファイル: 0\n"
-        "3 バイト を T でコピーしました。\n転送先への書き込みは終わっています。");
+    EXPECT_EQ(reportText(questions[0]),
+              "3 バイト を T でコピーしました。\n転送先への書き込みは終わっています。\n"
+              "1 個をコピー、1 個は既にあり、0 個は失敗しました");
     EXPECT_EQ(readBytes(target + "/there.mp3"), "old");
 
     click(ui().BitBtn5);
@@ -1475,11 +1473,10 @@ TEST_F(TForm1TransferTest, FilesAlreadyThereAndFailuresAreReportedTheFirstTwenty
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].title, "警告");
     EXPECT_EQ(questions[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(
-        reportText(questions[0]),
-        "コピーしたファイル: 0\n転送先に既にあったファイル: 0\nコピーできなかったファイル: 23\n"
-        "0 バイト を T でコピーしました。\n転送先への書き込みは終わっています。\n" +
-            named + "\n...");
+    EXPECT_EQ(reportText(questions[0]),
+              "0 バイト を T でコピーしました。\n転送先への書き込みは終わっています。\n"
+              "0 個をコピー、0 個は既にあり、23 個は失敗しました\n" +
+                  named + "\n...");
 }
 
 TEST_F(TForm1TransferTest, AFolderThatGoesAwayStopsTheTransferWithItsCause) {
@@ -1501,9 +1498,9 @@ TEST_F(TForm1TransferTest, AFolderThatGoesAwayStopsTheTransferWithItsCause) {
     EXPECT_EQ(questions[0].title, "警告");
     EXPECT_EQ(reportText(questions[0]),
               "転送を中止しました: コピー先のフォルダはもうありません (2.mp3 "
-              "をコピーした後でなくなりました)\nコピーしたファイル: 2\n"
-              "転送先に既にあったファイル: 0\nコピーできなかったファイル: 0\n"
-              "中止でコピーしなかったファイル: 1\n2 バイト を T でコピーしました。");
+              "をコピーした後でなくなりました)\n"
+              "2 バイト を T でコピーしました。\n"
+              "2 個をコピー、0 個は既にあり、0 個は失敗し、1 個はコピーしていません");
     EXPECT_TRUE(std::filesystem::is_empty(target)) << "nothing in the folder that took its place";
     EXPECT_EQ(readBytes(temp / "pulled out/1.mp3"), "1");
     EXPECT_EQ(readBytes(temp / "pulled out/2.mp3"), "2");
@@ -1608,9 +1605,9 @@ TEST_F(TForm1TransferTest, AStickThatCannotConfirmTheWriteOutIsToBeUnmountedFirs
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(
         reportText(questions[0]),
-        "コピーしたファイル: 1\n転送先に既にあったファイル: 0\nコピーできなかったファイル: 0\n"
-        "4 バイト を T でコピーしました。\n転送先のファイルシステム (fuse.fusefat) はデバイス"
-        "への書き込みを確かめられません。取り外す前にアンマウントしてください。");
+        "4 バイト を T でコピーしました。\nファイルシステム fuse.fusefat はデバイスへの書き込みを"
+        "確かめられません。取り外す前にアンマウントしてください\n"
+        "1 個をコピー、0 個は既にあり、0 個は失敗しました");
 }
 
 TEST_F(TForm1TransferTest, ThePlanOfAStickThatTellsNoFreeSpaceSaysSo) {

@@ -33,6 +33,24 @@ void PrintTo(const Outcome& outcome, std::ostream* os) {
         << '"';
 }
 
+// `text` with the time that each transfer took, which differs from run to run, as "T".
+std::string withTimeNamed(std::string text) {
+    const auto isClock = [](char c) { return (c >= '0' && c <= '9') || c == ':'; };
+    for (const std::string& before : {" を "s, " copied in "s}) {
+        const std::string after = before == " を " ? " でコピーしました。" : "\n";
+        for (std::size_t at = text.find(before); at != std::string::npos;
+             at = text.find(before, at + 1)) {
+            const std::size_t start = at + before.size();
+            std::size_t end = start;
+            while (end < text.size() && isClock(text[end]))
+                ++end;
+            if (end > start && text.compare(end, after.size(), after) == 0)
+                text.replace(start, end - start, "T");
+        }
+    }
+    return text;
+}
+
 // The command run in this process, in `language`.
 Outcome runInProcess(const std::vector<std::string>& arguments,
                      Language language = Language::Japanese) {
@@ -40,7 +58,7 @@ Outcome runInProcess(const std::vector<std::string>& arguments,
     std::ostringstream out, err;
     const int status = runCommandLine(arguments, out, err);
     useLanguage(Language::Japanese);
-    return {status, out.str(), err.str()};
+    return {status, out.str(), withTimeNamed(err.str())};
 }
 
 // The locale of `language` in the child's environment: C for Japanese, as on a bare system.
@@ -56,7 +74,7 @@ std::vector<std::string> localeFor(Language language) {
 }
 
 Outcome outcomeOf(const ProcessEnd& end) {
-    return {end.exitStatus, end.output, end.error};
+    return {end.exitStatus, end.output, withTimeNamed(end.error)};
 }
 
 // The real program, without a shell between: arguments, standard streams and exit status as
@@ -143,6 +161,13 @@ void makeFixture(const TempFolder& t) {
                            "c\0d"s);
 }
 
+// The end of a copy's report: what it copied, in time "T", and that it is on the device.
+std::string copiedAndOnDevice(const std::string& size) {
+    return "kandrel-cli: " + size +
+           " を T でコピーしました。\n"
+           "kandrel-cli: 転送先への書き込みは終わっています。\n";
+}
+
 std::vector<Scenario> scenarios(const TempFolder& t) {
     const std::string tree = t / "tree";
     const std::string sound = tree + "/A.MP3\n" + tree + "/b.wav\n" + tree + "/sub/\xFF.mid\n";
@@ -224,7 +249,9 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {{out, utf16(odd + "/b.wav\r\n")}}},
         {"copies the files of a player's list",
          {"--copy-to=" + t / "to", t / "uris.m3u8"},
-         {0, "", "kandrel-cli: 2 個をコピー、0 個は既にあり、0 個は失敗しました\n"},
+         {0, "",
+          copiedAndOnDevice("8 バイト") +
+              "kandrel-cli: 2 個をコピー、0 個は既にあり、0 個は失敗しました\n"},
          {{t / "to/b.wav", "wave"}, {t / "to/\xFF.mid", "midi"}}},
         {"reads a PLS list in the order of its numbers",
          {t / "list.pls"},
@@ -255,7 +282,9 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         {"names only, written", {"-n", t / "names", "-o", out}, {0, "", ""}, {{out, namesFile}}},
         {"copies, and writes the names-only list first",
          {"--names-only", "--filter=sound", "--copy-to=" + t / "to", tree, "-o", out},
-         {0, "", "kandrel-cli: 3 個をコピー、0 個は既にあり、0 個は失敗しました\n"},
+         {0, "",
+          copiedAndOnDevice("8 バイト") +
+              "kandrel-cli: 3 個をコピー、0 個は既にあり、0 個は失敗しました\n"},
          {{out, "A.MP3\r\nb.wav\r\n\xFF.mid\r\n"},
           {t / "to/b.wav", "wave"},
           {t / "to/\xFF.mid", "midi"},
@@ -264,6 +293,7 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {"--filter=sound", "--copy-to=" + t / "full/", tree},
          {1, "",
           "kandrel-cli: " + tree + "/b.wav: 同じ名前の別のファイルが転送先にあります\n" +
+              copiedAndOnDevice("4 バイト") +
               "kandrel-cli: 2 個をコピー、0 個は既にあり、1 個は失敗しました\n"},
          {{t / "full/b.wav", "older"}, {t / "full/A.MP3", ""}}},
         // List lines that are comments are passed over.
@@ -281,6 +311,7 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
           "kandrel-cli: " + t / "gone.mp3" + ": ファイルが見つかりません\n" +
               "kandrel-cli: " + tree + "/sub: 通常のファイルではありません\n" +
               "kandrel-cli: " + tree + "/b.wav: 同じ名前のファイルがリストの前の方にあります\n" +
+              copiedAndOnDevice("4 バイト") +
               "kandrel-cli: 1 個をコピー、0 個は既にあり、3 個は失敗しました\n"},
          {{t / "to/b.wav", "wave"}}},
         {"version",
@@ -580,7 +611,9 @@ TEST(CommandLineTest, EnglishUnderAnotherLocale) {
              {1, "",
               "kandrel-cli: " + t / "gone.mp3" + ": file not found\nkandrel-cli: " +
                   t / "tree/sub: not a regular file\nkandrel-cli: " + t / "tree/b.wav" +
-                  ": the same name comes earlier in the list\nkandrel-cli: 1 copied, 0 already "
+                  ": the same name comes earlier in the list\nkandrel-cli: 4 bytes copied in T\n"
+                  "kandrel-cli: everything has been written out to the device\nkandrel-cli: 1 "
+                  "copied, 0 already "
                   "there, 3 failed\n"}},
             {{"--version"},
              {0, "kandrel-cli (Kandrel) " KANDREL_VERSION "\nFile list maker\n", ""}},
@@ -607,11 +640,12 @@ TEST(CommandLineTest, AListInShiftJisLeavesOutTheNamesItCannotHoldAndSaysSo) {
     EXPECT_EQ(readBytes(t / "to/car.m3u"), song);
     EXPECT_EQ(readBytes(t / "all.m3u"), t / "jp/" + song);
     const std::string cannot = "Shift_JIS では表せない文字を含んでいます\n";
-    EXPECT_EQ(err.str(), "kandrel-cli: " + t / "jp/café.mp3" + ": " + t / "all.m3u" +
-                             " には書き込みませんでした: " + cannot +
-                             "kandrel-cli: 2 個をコピー、0 個は既にあり、0 個は失敗しました\n"
-                             "kandrel-cli: café.mp3: car.m3u には書き込みませんでした: " +
-                             cannot);
+    EXPECT_EQ(withTimeNamed(err.str()),
+              "kandrel-cli: " + t / "jp/café.mp3" + ": " + t / "all.m3u" +
+                  " には書き込みませんでした: " + cannot +
+                  "kandrel-cli: café.mp3: car.m3u には書き込みませんでした: " + cannot +
+                  copiedAndOnDevice("8 バイト") +
+                  "kandrel-cli: 2 個をコピー、0 個は既にあり、0 個は失敗しました\n");
 }
 
 // `text` with the rates and times left of its progress lines, which differ from run to run,
@@ -637,14 +671,16 @@ TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
                              err, true),
               1);
     EXPECT_EQ(out.str(), "");
-    const std::string shown = withRateAndTimeNamed(err.str());
+    const std::string shown = withTimeNamed(withRateAndTimeNamed(err.str()));
     const std::string line = "\r\x1b[Kkandrel-cli: ";
     EXPECT_EQ(shown, "\r  1/1 個  4 バイト / 4 バイト  R/秒  残り L\x1b[K" + line + t / "gone.mp3" +
                          ": ファイルが見つかりません\n" + line + t / "tree/sub" +
                          ": 通常のファイルではありません\n" + line + t / "tree/b.wav" +
                          ": 同じ名前のファイルがリストの前の方にあります\n"
                          "\r  転送先へ書き込んでいます…\x1b[K" +
-                         line + "1 個をコピー、0 個は既にあり、3 個は失敗しました\n");
+                         line + "4 バイト を T でコピーしました。\n" + line +
+                         "転送先への書き込みは終わっています。\n" + line +
+                         "1 個をコピー、0 個は既にあり、3 個は失敗しました\n");
 }
 
 } // namespace

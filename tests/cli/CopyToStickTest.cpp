@@ -286,9 +286,9 @@ TEST_F(CopyToStickTest, WrittenOutIsSaidOnlyWhereTheFlushReachesTheDevice) {
     const std::string song = temp.write("src/song.mp3", bytes);
     const ProcessEnd fat = copy({song});
     EXPECT_EQ(fat.exitStatus, 0) << fat.error;
-    EXPECT_TRUE(holds(fat.error, stick.folder() +
-                                     ": ファイルシステム fuse.fusefat はデバイスへの書き込みを"
-                                     "確かめられません。取り外す前にアンマウントしてください"))
+    EXPECT_TRUE(holds(fat.error,
+                      "kandrel-cli: ファイルシステム fuse.fusefat はデバイスへの"
+                      "書き込みを確かめられません。取り外す前にアンマウントしてください"))
         << fat.error;
 
     struct Disk {

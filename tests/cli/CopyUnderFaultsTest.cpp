@@ -83,10 +83,10 @@ TEST_F(CopyUnderFaultsTest, EachFailingCallIsToldOrHarmlessAndLeavesNoPartialFil
                 // A folder that can no longer be vouched for stops the transfer; the copy that
                 // got its name before went into the folder held, and is named.
                 const std::string folderLost =
-                    place.folder + ": " + failureText({CopyCause::FolderGone, 0});
+                    "転送を中止しました: " + failureText({CopyCause::FolderGone, 0});
                 // A write-out that failed leaves the copy, whole, but maybe not on the device.
                 const std::string notWrittenOut =
-                    place.folder + ": 転送先へ書き込みきれませんでした: " + osErrorText(EIO) + "\n";
+                    "転送先へ書き込みきれませんでした: " + osErrorText(EIO) + "\n";
                 const bool copyMayStay = run.standardError.find(folderLost) != std::string::npos ||
                                          run.standardError.find(notWrittenOut) != std::string::npos;
                 if (copyMayStay)
@@ -325,7 +325,7 @@ TEST_F(CopyUnderFaultsTest, AStickPulledOutStopsTheCopyAndNothingLandsOnTheDiskB
     const ProcessEnd end = copy.wait();
 
     EXPECT_EQ(end.exitStatus, 1);
-    EXPECT_NE(end.error.find(stick.folder() + ": " + failureText({CopyCause::FolderGone, 0})),
+    EXPECT_NE(end.error.find("転送を中止しました: " + failureText({CopyCause::FolderGone, 0})),
               std::string::npos)
         << end.error;
     EXPECT_EQ(namesIn(stick.folder()), std::vector<std::string>{})
@@ -400,8 +400,7 @@ TEST_F(CopyUnderFaultsTest, AWriteOutThatFailsIsTheTransfersFailure) {
         const int failing = static_cast<int>(writeOut - clean.calls.begin()) + 1;
         const FaultRun run = runWithFault(command, {place.folder}, Fault::failure(failing));
         EXPECT_EQ(run.exitStatus, 1) << place.name;
-        EXPECT_NE(run.standardError.find(place.folder +
-                                         ": 転送先へ書き込みきれませんでした: " + osErrorText(EIO)),
+        EXPECT_NE(run.standardError.find("転送先へ書き込みきれませんでした: " + osErrorText(EIO)),
                   std::string::npos)
             << place.name << ": " << run.standardError;
         fs::remove(place.folder + "/song.mp3");

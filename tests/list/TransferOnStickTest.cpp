@@ -15,13 +15,15 @@ TEST(TransferOnStickTest, AStickPulledOutAfterTheCopiesGetsNoListOnTheDiskBelow)
         list.append(temp.write(std::string("src/") + name, patternedBytes(100'000)));
     struct Case {
         std::string what;
-        int pulledAtStage; // the stage told, counted from 1, that the stick is pulled out at
+        // The phase told, counted from 1, that the stick is pulled out at: copying, writing
+        // out, reading back, writing the list, writing it out.
+        int pulledAtPhase;
         bool listWritten;
     };
     const Case cases[] = {
-        {"pulled while written out", 1, false},
-        {"pulled while read back", 2, false},
-        {"pulled while the list is written out", 3, true},
+        {"pulled while written out", 2, false},
+        {"pulled while read back", 3, false},
+        {"pulled while the list is written out", 5, true},
     };
     for (const Case& c : cases) {
         TestMount stick{temp.makeFolder(c.what)};
@@ -31,13 +33,13 @@ TEST(TransferOnStickTest, AStickPulledOutAfterTheCopiesGetsNoListOnTheDiskBelow)
         {
             const std::optional<TargetFolder> folder = TargetFolder::open(stick.folder());
             ASSERT_TRUE(folder) << c.what;
-            TransferOptions options;
+            TransferRequest options;
             options.listName = "car.m3u";
             options.verify = true;
             TransferSteps steps;
-            int stages = 0;
-            steps.stage = [&](TransferStage) {
-                if (++stages == c.pulledAtStage)
+            int phases = 0;
+            steps.phase = [&](TransferPhase) {
+                if (++phases == c.pulledAtPhase)
                     stick.pullOut();
             };
             report = runTransfer(planTransfer(list, *folder), *folder, options, steps);

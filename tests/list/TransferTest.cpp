@@ -37,18 +37,27 @@ bool progressWithinFiles() {
 #endif
 }
 
-// `entries` planned into `folder` as `choices` say (files whose names are a problem left
-// out), and carried out.
+// A request that names the files as `names` says.
+TransferRequest naming(NameChoice names, bool number = false) {
+    TransferRequest request;
+    request.names = names;
+    request.number = number;
+    return request;
+}
+
+// `entries` planned into `folder` (files whose names are a problem left out), and carried
+// out.
 TransferReport transfer(const std::vector<std::string>& entries, const std::string& folder,
-                        const TransferSteps& steps = {}, std::stop_token stop = {},
-                        PlanChoices choices = {NameChoice::Skip, false}) {
+                        const TransferSteps& steps = {}, std::stop_token stop = {}) {
     StringList list;
     for (const std::string& entry : entries)
         list.append(entry);
     const std::optional<TargetFolder> target = TargetFolder::open(folder);
     if (!target)
         throw std::runtime_error("no folder " + folder);
-    return runTransfer(planTransfer(list, *target, choices), *target, {}, steps, std::move(stop));
+    const TransferRequest request = naming(NameChoice::Skip);
+    return runTransfer(planTransfer(list, *target, request), *target, request, steps,
+                       std::move(stop));
 }
 
 // The file's modification time set `seconds` from the present one.
@@ -317,21 +326,31 @@ TEST(TransferTest, ReplacedNamesMeetTheRulesAgainAndTheFirstTakesANameTheyShare)
     TransferPlan plan = planTransfer(list, *target);
     // As a FAT stick takes names.
     plan.fileSystem.windowsNames = plan.fileSystem.ignoresCase = true;
-    const TransferPlan replaced = replan(plan, *target, {NameChoice::Replace, false});
+    const TransferPlan replaced = replan(plan, *target, naming(NameChoice::Replace));
     ASSERT_EQ(replaced.files.size(), 4u);
     EXPECT_EQ(replaced.files[0].name, "a_.mp3");
-    EXPECT_EQ(replaced.files[0].step, PlannedFile::Step::Copy);
-    EXPECT_EQ(replaced.files[1].step, PlannedFile::Step::Skip);
-    EXPECT_EQ(replaced.files[1].failure.cause, CopyCause::NameEarlierInList);
+    EXPECT_EQ(replaced.files[0].fate, PlannedFile::Fate::Copy);
+    EXPECT_EQ(replaced.files[1].fate, PlannedFile::Fate::LeftOut);
+    EXPECT_EQ(replaced.files[1].reason.cause, CopyCause::NameEarlierInList);
     EXPECT_EQ(replaced.files[2].name, "b_.mp3");
     EXPECT_FALSE(replaced.files[3].nameProblem);
 
     // A number in front makes the long name too long: it is cut again, its extension kept.
-    const TransferPlan numbered = replan(plan, *target, {NameChoice::Replace, true});
+    const TransferPlan numbered = replan(plan, *target, naming(NameChoice::Replace, true));
     EXPECT_EQ(numbered.files[1].name, "002 a_.mp3");
-    EXPECT_EQ(numbered.files[3].nameProblem, NameProblem::TooLong);
     EXPECT_EQ(numbered.files[3].name, "004 " + longName.substr(0, 247) + ".mp3");
-    EXPECT_EQ(numbered.files[3].step, PlannedFile::Step::Copy);
+    EXPECT_EQ(numbered.files[3].fate, PlannedFile::Fate::Copy);
+    EXPECT_FALSE(numbered.files[3].nameProblem);
+
+    // Until the user chose, each file of a problem awaits the choice, named for its first
+    // problem, and nothing may go.
+    const TransferPlan asked = replan(plan, *target, naming(NameChoice::Ask, true));
+    EXPECT_FALSE(asked.mayGo());
+    ASSERT_EQ(asked.problems().size(), 4u);
+    for (const PlannedFile& file : asked.files)
+        EXPECT_EQ(file.fate, PlannedFile::Fate::AwaitsChoice) << file.name;
+    EXPECT_EQ(asked.files[3].nameProblem, NameProblem::TooLong);
+    EXPECT_EQ(problemText(asked.files[0]), "転送先で使えない文字を含んでいます");
 }
 // The list into a folder whose path came to lead elsewhere, or whose name there is a link or
 // no regular file: it goes into the folder held or nowhere, and nothing outside is written.
@@ -344,7 +363,7 @@ TEST(TransferTest, TheListGoesIntoTheFolderHeldAndNeverThroughALink) {
     const std::optional<TargetFolder> target = TargetFolder::open(to);
     ASSERT_TRUE(target);
     const TransferPlan plan = planTransfer(list, *target);
-    TransferOptions options;
+    TransferRequest options;
     options.listName = "car.m3u";
 
     struct Case {
@@ -416,7 +435,7 @@ TEST(TransferTest, AVerifiedCopyThatDiffersIsRemoved) {
         list.append(entry);
     const std::optional<TargetFolder> target = TargetFolder::open(to);
     ASSERT_TRUE(target);
-    TransferOptions options;
+    TransferRequest options;
     options.verify = true;
     const TransferReport report = runTransfer(planTransfer(list, *target), *target, options, steps);
     EXPECT_EQ(report.copied, 1);
