@@ -19,7 +19,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QThread>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -217,31 +219,67 @@ std::string FolderBrowser::topFolderPath(int row) const {
 }
 
 // The volumes sit between home and "/", in the order of their folders; a volume mounted or
-// unmounted while the browser is open comes or goes there.
+// unmounted while the browser is open comes or goes there. Each shows at once, asked what
+// it is on a thread of its own, and is browsed once it answers.
 void FolderBrowser::showVolumes() {
-    const std::vector<Volume> volumes = userVolumes();
+    const std::vector<std::string> volumes = userVolumeFolders();
     const int firstVolumeRow = !home_.empty() && topFolderPath(0) == home_ ? 1 : 0;
-    const auto mounted = [&](const std::string& folder) {
-        return std::any_of(volumes.begin(), volumes.end(),
-                           [&](const Volume& volume) { return volume.folder == folder; });
-    };
     for (int row = tops_->rootCount() - 2; row >= firstVolumeRow; --row) {
-        if (!mounted(topFolderPath(row)))
+        if (std::find(volumes.begin(), volumes.end(), topFolderPath(row)) == volumes.end())
             tops_->removeRoot(row);
     }
     int row = firstVolumeRow;
-    for (const Volume& volume : volumes) {
-        if (row < tops_->rootCount() - 1 && topFolderPath(row) == volume.folder) {
+    for (const std::string& volume : volumes) {
+        if (row < tops_->rootCount() - 1 && topFolderPath(row) == volume) {
             ++row;
             continue;
         }
-        if (!isFolder(volume.folder))
-            continue;
-        const QString label =
-            QStringLiteral("%1 (%2)").arg(volume.name, QFile::decodeName(volume.folder.c_str()));
-        addTopFolder(row++, volume.folder, label,
-                     QIcon::fromTheme(QStringLiteral("drive-removable-media")));
+        addAskedVolume(row++, volume);
     }
+}
+
+QString FolderBrowser::volumeLabel(const QString& name, const std::string& folder) {
+    return QStringLiteral("%1 (%2)").arg(name, qtPath(folder));
+}
+
+// Until it answers, the volume's row names it by its folder and cannot be chosen; one that
+// does not answer in time is marked so, and still comes to life if it answers later.
+void FolderBrowser::addAskedVolume(int row, const std::string& folder) {
+    auto* asked = new QStandardItemModel(this);
+    auto* item = new QStandardItem(volumeLabel(QDir(qtPath(folder)).dirName(), folder));
+    item->setData(qtPath(folder), QFileSystemModel::FilePathRole);
+    item->setFlags(Qt::NoItemFlags);
+    asked->appendRow(item);
+    tops_->insertRoot(row, asked, item->index(), {},
+                      QIcon::fromTheme(QStringLiteral("drive-removable-media")));
+    askVolume(this, folder, [this, folder](const VolumeFacts& facts) {
+        const int at = askedVolumeRow(folder);
+        if (at < 0)
+            return;
+        tops_->removeRoot(at);
+        if (facts.isFolder)
+            addTopFolder(at, folder, volumeLabel(facts.name, folder),
+                         QIcon::fromTheme(QStringLiteral("drive-removable-media")));
+    });
+    QTimer::singleShot(volumeAnswerTime, this, [this, folder] {
+        if (const int at = askedVolumeRow(folder); at >= 0)
+            static_cast<QStandardItemModel*>(tops_->rootSource(at))
+                ->item(0)
+                ->setText(tr("%1 (%2): 応答がありません")
+                              .arg(QDir(qtPath(folder)).dirName(), qtPath(folder)));
+    });
+}
+
+int FolderBrowser::askedVolumeRow(const std::string& folder) const {
+    for (int row = 0; row < tops_->rootCount(); ++row) {
+        if (!isBrowsed(tops_->index(row, 0)) && topFolderPath(row) == folder)
+            return row;
+    }
+    return -1;
+}
+
+bool FolderBrowser::isBrowsed(const QModelIndex& viewIndex) const {
+    return qobject_cast<const QSortFilterProxyModel*>(tops_->sourceModel(viewIndex)) != nullptr;
 }
 
 // The root when there is one; else the home folder.
@@ -284,7 +322,7 @@ bool FolderBrowser::acceptable(const std::optional<std::string>& folder) const {
 }
 
 QModelIndex FolderBrowser::fileIndexOf(const QModelIndex& viewIndex) const {
-    const auto* view = static_cast<const QSortFilterProxyModel*>(tops_->sourceModel(viewIndex));
+    const auto* view = qobject_cast<const QSortFilterProxyModel*>(tops_->sourceModel(viewIndex));
     return view ? view->mapToSource(tops_->mapToSource(viewIndex)) : QModelIndex();
 }
 
@@ -300,10 +338,8 @@ QModelIndex FolderBrowser::viewIndexIn(int top, const QModelIndex& fileIndex) co
 }
 
 // A folder shows below the top folder nearest above it: a volume's folders below the
-// volume rather than below "/".
+// volume rather than below "/". Nothing is asked of a volume that has not answered.
 QModelIndex FolderBrowser::viewIndexOf(const std::string& path) const {
-    if (!isFolder(path))
-        return {};
     const QString wanted = absolutePath(path);
     int nearest = -1;
     qsizetype nearestLength = -1;
@@ -315,7 +351,7 @@ QModelIndex FolderBrowser::viewIndexOf(const std::string& path) const {
             nearestLength = top.size();
         }
     }
-    if (nearest < 0)
+    if (nearest < 0 || !isBrowsed(tops_->index(nearest, 0)) || !isFolder(path))
         return {};
     static_cast<FolderTreeModel*>(tops_->rootSource(nearest))->showPath(wanted);
     return viewIndexIn(nearest, files_->index(qtPath(path)));
@@ -336,7 +372,7 @@ void FolderBrowser::selectFolder(const std::string& path) {
 
 std::optional<std::string> FolderBrowser::selection() const {
     const QModelIndex current = tree_->currentIndex();
-    if (!current.isValid())
+    if (!current.isValid() || !isBrowsed(current))
         return std::nullopt;
     return bytePath(current.data(QFileSystemModel::FilePathRole).toString());
 }

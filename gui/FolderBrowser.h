@@ -69,6 +69,9 @@ public:
     // The chosen folder once closed with OK; none otherwise.
     std::optional<std::string> chosenFolder() const { return chosen_; }
 
+    // How long a volume has to answer before its row says that it does not.
+    static constexpr int volumeAnswerTime = 3000; // ms
+
     QTreeView* tree() const { return tree_; }
     // The folders on disk behind the tree, listed as the tree opens them.
     QFileSystemModel* fileModel() const { return files_; }
@@ -94,6 +97,12 @@ private:
     void addTopFolder(int row, const std::string& folder, const QString& label, const QIcon& icon);
     std::string topFolderPath(int row) const;
     void showVolumes();
+    static QString volumeLabel(const QString& name, const std::string& folder);
+    void addAskedVolume(int row, const std::string& folder);
+    // The row of the volume at `folder` while it has not answered; -1 otherwise.
+    int askedVolumeRow(const std::string& folder) const;
+    // Whether the item is a folder of the file model, not a volume that has not answered.
+    bool isBrowsed(const QModelIndex& viewIndex) const;
     void showStartFolder();
     void announceOpen();
     void selectionMoved();

@@ -1,9 +1,12 @@
 #include "gui/Volumes.h"
 
+#include "gui/Handover.h"
 #include "gui/TextConversion.h"
 #include "platform/FileSystem.h"
+#include "platform/MountTable.h"
 
 #include <algorithm>
+#include <thread>
 
 #include <QDir>
 #include <QSocketNotifier>
@@ -14,12 +17,12 @@ namespace {
 // Qt finds a label through the system's device links (udev's /dev/disk/by-label), which a
 // system without udev lacks; the file system itself may still tell it. Without either, the
 // folder's name stands in.
-QString labelOf(const QStorageInfo& storage, const std::string& folder) {
-    if (const QString name = storage.name(); !name.isEmpty())
+QString labelOf(const std::string& folder) {
+    if (const QString name = QStorageInfo(qtPath(folder)).name(); !name.isEmpty())
         return name;
     if (const std::string label = volumeLabel(folder); !label.empty())
         return displayText(label);
-    return QDir(storage.rootPath()).dirName();
+    return QDir(qtPath(folder)).dirName();
 }
 
 } // namespace
@@ -33,17 +36,27 @@ bool isUserVolumeFolder(std::string_view folder) {
     return false;
 }
 
-std::vector<Volume> userVolumes() {
-    std::vector<Volume> volumes;
-    for (const QStorageInfo& storage : QStorageInfo::mountedVolumes()) {
-        const std::string folder = QFile::encodeName(storage.rootPath()).toStdString();
-        if (!storage.isValid() || !storage.isReady() || !isUserVolumeFolder(folder))
-            continue;
-        volumes.push_back({folder, labelOf(storage, folder)});
+std::vector<std::string> userVolumeFolders() {
+    std::vector<std::string> folders;
+    for (const Mount& mount : mountedFileSystems()) {
+        if (isUserVolumeFolder(mount.folder))
+            folders.push_back(mount.folder);
     }
-    std::sort(volumes.begin(), volumes.end(),
-              [](const Volume& a, const Volume& b) { return a.folder < b.folder; });
-    return volumes;
+    std::sort(folders.begin(), folders.end());
+    // A folder mounted over again is one volume, the last mounted.
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    return folders;
+}
+
+void askVolume(QObject* receiver, const std::string& folder,
+               std::function<void(const VolumeFacts&)> answered) {
+    std::thread([handover = Handover::to(receiver), folder, answered = std::move(answered)] {
+        VolumeFacts facts;
+        facts.isFolder = isFolder(folder);
+        if (facts.isFolder)
+            facts.name = labelOf(folder);
+        handover->post([answered, facts] { answered(facts); });
+    }).detach();
 }
 
 // The kernel marks its mount table as an exceptional condition on the open file each time

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,19 +11,28 @@
 
 class QSocketNotifier;
 
-// A mounted volume of the user's: a USB stick, a card, a player, a disk mounted by hand.
-struct Volume {
-    std::string folder;
-    // The volume's label, or its folder's name when it has none.
+// Whether a volume mounted at `folder` is one of the user's: mounted under /media,
+// /run/media or /mnt, where the desktop and people mount them (sticks, cards, players, FUSE
+// mounts such as sshfs).
+bool isUserVolumeFolder(std::string_view folder);
+
+// The folders of the user's volumes mounted now, in their order, from the system's mount
+// table alone: none of the volumes is asked anything, as one may not answer.
+std::vector<std::string> userVolumeFolders();
+
+// What a volume tells of itself when asked.
+struct VolumeFacts {
+    // Its folder is there to browse.
+    bool isFolder = false;
+    // Its label, or its folder's name when it has none.
     QString name;
 };
 
-// Whether a volume mounted at `folder` is one of the user's: mounted under /media,
-// /run/media or /mnt, where the desktop and people mount them.
-bool isUserVolumeFolder(std::string_view folder);
-
-// The user's volumes that are mounted now, in the order of their folders.
-std::vector<Volume> userVolumes();
+// Asks the volume mounted at `folder` what it is, on a thread of its own that nobody waits
+// for: a volume that does not answer holds that thread, never the caller's. `answered` runs
+// on `receiver`'s thread once the volume answers, unless the receiver is gone by then.
+void askVolume(QObject* receiver, const std::string& folder,
+               std::function<void(const VolumeFacts&)> answered);
 
 // Tells when a volume is mounted or unmounted, from the kernel's mount table; tells nothing
 // where there is none to watch.

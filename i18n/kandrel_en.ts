@@ -11,6 +11,10 @@
         <source>キャンセル</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>%1 (%2): 応答がありません</source>
+        <translation>%1 (%2): not answering</translation>
+    </message>
 </context>
 <context>
     <name>PlanDialog</name>

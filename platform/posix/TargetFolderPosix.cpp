@@ -1,4 +1,5 @@
 // The folder copied into, held by its descriptor.
+#include "platform/MountTable.h"
 #include "platform/TargetFolder.h"
 #include "platform/posix/FileDescriptor.h"
 #include "platform/posix/FolderCopy.h"
@@ -11,7 +12,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -20,20 +20,13 @@
 
 namespace {
 
-// The type of the file system mounted as device `device`, as /proc/self/mountinfo names it
-// ("vfat", "fuse.fusefat", "fuseblk"); empty when it is not found there.
+// The type of the file system mounted as device `device` ("vfat", "fuse.fusefat",
+// "fuseblk"), of its last mount, which hides the ones before it; empty when it is not found.
 std::string mountTypeOf(dev_t device) {
-    std::ifstream mounts("/proc/self/mountinfo");
-    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
     std::string type;
-    for (std::string line; std::getline(mounts, line);) {
-        std::istringstream fields(line);
-        std::string id, parent, numbers;
-        fields >> id >> parent >> numbers;
-        const std::size_t separator = line.find(" - ");
-        if (numbers != wanted || separator == std::string::npos)
-            continue;
-        std::istringstream(line.substr(separator + 3)) >> type;
+    for (const Mount& mount : mountedFileSystems()) {
+        if (mount.major == major(device) && mount.minor == minor(device))
+            type = mount.type;
     }
     return type;
 }

@@ -10,7 +10,11 @@
 #include "support/TempFolder.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 
@@ -247,18 +251,98 @@ TEST_F(FolderDialogTest, AVolumeMountedWhileTheBrowserIsOpenComesAndGoes) {
         const std::vector<std::string> tops = b.topFolders();
         const int row = static_cast<int>(positionOf(tops, volume.folder()));
         EXPECT_LT(row, static_cast<int>(tops.size()) - 1); // before "/"
-        const QModelIndex top = b.tree()->model()->index(row, 0);
-        EXPECT_EQ(top.data().toString().toStdString(), name + " (" + volume.folder() + ")");
+        EXPECT_EQ(b.tree()->model()->index(row, 0).data().toString().toStdString(),
+                  name + " (" + volume.folder() + ")");
 
+        // Browsed once it has answered.
         const std::string music = volume.folder() + "/music";
         ASSERT_EQ(::mkdir(music.c_str(), 0755), 0);
-        b.selectFolder(music);
-        EXPECT_EQ(b.selection(), music);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            b.selectFolder(music);
+            return b.selection() == music;
+        }));
+        const QModelIndex top = b.tree()->model()->index(row, 0);
+        EXPECT_EQ(top.data().toString().toStdString(), name + " (" + volume.folder() + ")");
         EXPECT_EQ(b.tree()->currentIndex().parent(), top);
 
         volume.pullOut();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !shown(); }));
     });
+}
+
+// The server of a FUSE mount stopped for a scope, as a network share or an sshfs that no
+// longer answers: every call into the mount waits until it goes on.
+class StoppedServer {
+public:
+    // The fusefat process that serves `image`.
+    explicit StoppedServer(const std::string& image) {
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream file(entry.path() / "cmdline");
+            const std::string command((std::istreambuf_iterator<char>(file)),
+                                      std::istreambuf_iterator<char>());
+            if (command.starts_with("fusefat") && command.find(image) != std::string::npos)
+                pid_ = std::stoi(entry.path().filename().string());
+        }
+        if (pid_ > 0)
+            ::kill(pid_, SIGSTOP);
+    }
+    ~StoppedServer() { goOn(); }
+    StoppedServer(const StoppedServer&) = delete;
+    StoppedServer& operator=(const StoppedServer&) = delete;
+
+    bool stopped() const { return pid_ > 0; }
+    void goOn() {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+    }
+
+private:
+    int pid_ = 0;
+};
+
+TEST_F(FolderDialogTest, AVolumeThatDoesNotAnswerKeepsNeitherTheBrowserNorItsWindow) {
+    TestMount stick;
+    if (!stick.mountFat(temp / "stick.img"))
+        GTEST_SKIP() << stick.whyNot();
+    StoppedServer server(temp / "stick.img");
+    ASSERT_TRUE(server.stopped());
+    // Should the window's thread be caught in the mount after all, the server goes on after
+    // a while, so that the test fails rather than hangs.
+    std::mutex mutex;
+    std::condition_variable shown;
+    bool opened = false;
+    bool late = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        late = !shown.wait_for(lock, std::chrono::seconds(5), [&] { return opened; });
+        if (late)
+            server.goOn();
+    });
+    const std::string name = stick.folder().substr(stick.folder().rfind('/') + 1);
+    execute([&](FolderBrowser& b) {
+        {
+            const std::lock_guard lock(mutex);
+            opened = true;
+        }
+        shown.notify_all();
+        const std::vector<std::string> tops = b.topFolders();
+        const auto row = static_cast<int>(positionOf(tops, stick.folder()));
+        ASSERT_LT(row, static_cast<int>(tops.size())) << "its row is there";
+        const QModelIndex top = b.tree()->model()->index(row, 0);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return top.data().toString().toStdString() ==
+                       name + " (" + stick.folder() + "): 応答がありません";
+            },
+            FolderBrowser::volumeAnswerTime + 2000))
+            << top.data().toString().toStdString();
+        EXPECT_FALSE(top.flags() & Qt::ItemIsEnabled);
+        b.selectFolder(stick.folder());
+        EXPECT_NE(b.selection(), stick.folder());
+    });
+    watchdog.join();
+    EXPECT_FALSE(late) << "the browser did not show while the volume did not answer";
+    server.goOn();
 }
 
 // A disk mounted by hand on a system without udev, whose device links Qt reads labels from.
@@ -270,8 +354,10 @@ TEST_F(FolderDialogTest, AVolumeIsNamedByItsLabelBeforeItsFolder) {
         const std::vector<std::string> tops = b.topFolders();
         const auto row = positionOf(tops, disk.folder());
         ASSERT_LT(row, static_cast<std::ptrdiff_t>(tops.size()));
-        EXPECT_EQ(b.tree()->model()->index(static_cast<int>(row), 0).data().toString(),
-                  QString::fromStdString("音楽 Stick (" + disk.folder() + ")"));
+        const QString named = QString::fromStdString("音楽 Stick (" + disk.folder() + ")");
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return b.tree()->model()->index(static_cast<int>(row), 0).data().toString() == named;
+        })) << b.tree()->model()->index(static_cast<int>(row), 0).data().toString().toStdString();
     });
 }
 
