@@ -1,42 +1,51 @@
 #include "app/BackgroundTransfer.h"
 
-#include <QMetaObject>
-#include <QObject>
+#include "gui/Handover.h"
 
-namespace {
-
-// Runs `tell` on `receiver`'s thread, after what was handed over before.
-template <typename Tell> void handOver(QObject* receiver, Tell tell) {
-    QMetaObject::invokeMethod(receiver, std::move(tell), Qt::QueuedConnection);
-}
-
-} // namespace
-
-BackgroundTransfer::BackgroundTransfer(QObject* receiver, TargetFolder folder, StringList entries,
-                                       Planned onPlanned)
-    : receiver_(receiver)
-    , folder_(std::make_shared<const TargetFolder>(std::move(folder)))
-    , thread_([receiver, folder = folder_, entries = std::move(entries),
-               onPlanned = std::move(onPlanned)](std::stop_token) {
+BackgroundTransfer::BackgroundTransfer(QObject* receiver, std::string path, StringList entries,
+                                       Planned onPlanned, NotOpened onNotOpened)
+    : handover_(Handover::to(receiver))
+    , thread_([handover = handover_, path = std::move(path), entries = std::move(entries),
+               onPlanned = std::move(onPlanned),
+               onNotOpened = std::move(onNotOpened)](std::stop_token) {
+        CopyFailure failure;
+        std::optional<TargetFolder> opened = TargetFolder::open(path, &failure);
+        if (!opened) {
+            handover->post([onNotOpened, failure] { onNotOpened(failure); });
+            return;
+        }
+        auto folder = std::make_shared<const TargetFolder>(std::move(*opened));
         auto plan = std::make_shared<TransferPlan>(planTransfer(entries, *folder));
-        handOver(receiver, [onPlanned, plan] { onPlanned(plan); });
+        handover->post([onPlanned, folder, plan] { onPlanned(folder, plan); });
     }) {}
 
-void BackgroundTransfer::start(std::shared_ptr<const TransferPlan> plan, TransferRequest request,
+BackgroundTransfer::~BackgroundTransfer() {
+    thread_.request_stop();
+    if (thread_.joinable())
+        thread_.detach();
+}
+
+void BackgroundTransfer::start(std::shared_ptr<const TargetFolder> folder,
+                               std::shared_ptr<const TransferPlan> plan, TransferRequest request,
                                FileCopy copy, Listeners listeners) {
-    thread_ = std::jthread([receiver = receiver_, folder = folder_, plan = std::move(plan),
-                            request = std::move(request), copy = std::move(copy),
+    copying_ = true;
+    // The planning thread has told its plan, and ends on its own.
+    if (thread_.joinable())
+        thread_.detach();
+    thread_ = std::jthread([handover = handover_, folder = std::move(folder),
+                            plan = std::move(plan), request = std::move(request),
+                            copy = std::move(copy),
                             listeners = std::move(listeners)](std::stop_token stop) {
         TransferSteps steps;
         steps.copy = copy;
         // Each told by a copy of its listener: the transfer may be gone by the time it runs.
         steps.progressed = [&](const TransferProgress& progress) {
-            handOver(receiver, [told = listeners.progressed, progress] { told(progress); });
+            handover->post([told = listeners.progressed, progress] { told(progress); });
         };
         steps.phase = [&](TransferPhase phase) {
-            handOver(receiver, [told = listeners.phase, phase] { told(phase); });
+            handover->post([told = listeners.phase, phase] { told(phase); });
         };
         const TransferReport report = runTransfer(*plan, *folder, request, steps, std::move(stop));
-        handOver(receiver, [told = listeners.finished, report] { told(report); });
+        handover->post([told = listeners.finished, report] { told(report); });
     });
 }

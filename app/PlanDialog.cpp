@@ -1,12 +1,16 @@
 #include "app/PlanDialog.h"
 
 #include "gui/Application.h"
+#include "gui/Handover.h"
 #include "gui/MessageBox.h"
 #include "gui/TextConversion.h"
+#include "list/ListFile.h"
 #include "list/Measures.h"
 #include "platform/PathSyntax.h"
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,13 +52,12 @@ PlanDialog::PlanDialog(QWidget* parent, std::shared_ptr<TransferPlan> plan, std:
     : QDialog(parent)
     , plan_(std::move(plan))
     , folder_(std::move(folder))
-    , replan_(std::move(replan)) {
+    , replan_(std::move(replan))
+    , handover_(Handover::to(this)) {
     build(listName);
     // The problems as they are, before the user chose what to do with them.
-    const TransferRequest asTheyAre;
-    const std::shared_ptr<TransferPlan> unchosen = replan_(asTheyAre);
     const PathSyntax syntax = systemPathSyntax();
-    for (const PlannedFile* file : unchosen->problems())
+    for (const PlannedFile* file : plan_->problems())
         problemLines_.push_back(std::string(syntax.namePart(file->entry)) + ": " +
                                 problemText(*file));
     const bool hasProblems = !problemLines_.empty();
@@ -135,7 +138,21 @@ TransferRequest PlanDialog::answer() const {
 }
 
 void PlanDialog::refresh() {
-    plan_ = replan_(answer());
+    planning_ = true;
+    copy_->setEnabled(false);
+    std::thread([handover = handover_, replan = replan_, request = answer(), asked = ++replans_,
+                 this] {
+        std::shared_ptr<TransferPlan> plan = replan(request);
+        handover->post([this, plan, asked] {
+            if (asked == replans_)
+                showPlan(plan);
+        });
+    }).detach();
+}
+
+void PlanDialog::showPlan(std::shared_ptr<TransferPlan> plan) {
+    plan_ = std::move(plan);
+    planning_ = false;
     int copies = 0, there = 0, leftOut = 0;
     for (const PlannedFile& file : plan_->files) {
         copies += file.fate == PlannedFile::Fate::Copy;
@@ -167,6 +184,7 @@ void PlanDialog::refresh() {
     }
     problems_->setPlainText(listed);
     copy_->setEnabled(mayCopy());
+    announceOnceReady();
 }
 
 QString PlanDialog::summary() const {
@@ -178,7 +196,7 @@ QString PlanDialog::problems() const {
 }
 
 bool PlanDialog::mayCopy() const {
-    return plan_->fitsInFreeSpace();
+    return !planning_ && plan_->fitsInFreeSpace();
 }
 
 void PlanDialog::accept() {
@@ -198,8 +216,14 @@ std::optional<TransferRequest> PlanDialog::ask() {
 
 void PlanDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    opened_ = true;
+    announceOnceReady();
+}
+
+void PlanDialog::announceOnceReady() {
+    if (!opened_ || planning_ || std::exchange(announced_, true) || !openHook())
+        return;
     // Queued, so that the hook runs once the modal loop does.
-    if (openHook())
-        QMetaObject::invokeMethod(
-            this, [this] { openHook()(*this); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { openHook()(*this); }, Qt::QueuedConnection);
 }

@@ -145,8 +145,11 @@ void TForm1::setUpControls() {
     stopTransfer_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stopTransfer_->setEnabled(false);
     connect(stopTransfer_, &QShortcut::activated, this, [this] {
-        if (transfer_)
+        // A copy stops at its file and reports; a plan is simply given up.
+        if (transfer_ && transfer_->isCopying())
             transfer_->requestStop();
+        else if (transfer_)
+            endTransfer();
     });
     stopIntake_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stopIntake_->setEnabled(false);
@@ -377,18 +380,26 @@ void TForm1::Button8Click() {
     const StringList& entries = ui->FIListBox1->items();
     if (entries.isEmpty())
         return;
-    CopyFailure failure;
-    std::optional<TargetFolder> folder = TargetFolder::open(FolderDialog1->Directory(), &failure);
-    if (!folder) {
-        MessageBoxes::warn(this, tr("警告"),
-                           displayText(FolderDialog1->Directory()) + ": " +
-                               displayText(failureText(failure)));
-        return;
-    }
+    const std::string folder = FolderDialog1->Directory();
     showTransferring(true);
+    setWindowTitle(tr("転送先を調べています…"));
+    // What an earlier transfer, given up while its folder did not answer, tells at last is
+    // not this one's.
+    const int number = ++transfers_;
+    const auto isCurrent = [this, number] { return transfer_ && number == transfers_; };
     transfer_ = std::make_unique<BackgroundTransfer>(
-        this, std::move(*folder), entries, [this](std::shared_ptr<TransferPlan> plan) {
-            Application::runHandler([&] { confirmPlan(std::move(plan)); });
+        this, folder, entries,
+        [this, isCurrent](std::shared_ptr<const TargetFolder> opened,
+                          std::shared_ptr<TransferPlan> plan) {
+            if (isCurrent())
+                Application::runHandler([&] { confirmPlan(std::move(opened), std::move(plan)); });
+        },
+        [this, isCurrent, folder](const CopyFailure& failure) {
+            if (!isCurrent())
+                return;
+            endTransfer();
+            MessageBoxes::warn(this, tr("警告"),
+                               displayText(folder) + ": " + displayText(failureText(failure)));
         });
 }
 
@@ -402,21 +413,17 @@ std::string TForm1::proposedListName() const {
     return "playlist.m3u";
 }
 
-void TForm1::confirmPlan(std::shared_ptr<TransferPlan> plan) {
-    // Stopped while it was planned: nothing is copied.
-    if (transfer_->stopRequested()) {
-        endTransfer();
-        return;
-    }
-    const TargetFolder& folder = transfer_->folder();
+void TForm1::confirmPlan(std::shared_ptr<const TargetFolder> folder,
+                         std::shared_ptr<TransferPlan> plan) {
+    setWindowTitle(Application::title());
     PlanDialog dialog(
-        this, plan, folder.path(),
-        [plan, &folder](const TransferRequest& request) {
-            return std::make_shared<TransferPlan>(replan(*plan, folder, request));
+        this, plan, folder->path(),
+        [plan, folder](const TransferRequest& request) {
+            return std::make_shared<TransferPlan>(replan(*plan, *folder, request));
         },
         proposedListName());
     const std::optional<TransferRequest> request = dialog.ask();
-    if (!request || !dialog.mayCopy() || transfer_->stopRequested()) {
+    if (!request || !dialog.mayCopy()) {
         endTransfer();
         return;
     }
@@ -440,7 +447,7 @@ void TForm1::confirmPlan(std::shared_ptr<TransferPlan> plan) {
         Application::runHandler([&] { finishTransfer(report); });
     };
     showCopying();
-    transfer_->start(dialog.plan(), *request, fileCopy_, std::move(listeners));
+    transfer_->start(std::move(folder), dialog.plan(), *request, fileCopy_, std::move(listeners));
 }
 
 void TForm1::endTransfer() {
@@ -586,13 +593,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
         waitingDrops_.clear();
         intake_->requestStop();
     }
-    if (transfer_) {
+    if (transfer_ && transfer_->isCopying()) {
         // The copy stops first; the window closes once the transfer has reported.
         closeAfterTransfer_ = true;
         transfer_->requestStop();
         event->ignore();
         return;
     }
+    // A plan under way is given up: its folder may never answer.
+    transfer_.reset();
     FormClose();
     event->accept();
 }

@@ -92,7 +92,8 @@ private:
     void showTransferring(bool transferring);
     // From the first copy on: the plan and the user's choice come before.
     void showCopying();
-    void confirmPlan(std::shared_ptr<TransferPlan> plan);
+    void confirmPlan(std::shared_ptr<const TargetFolder> folder,
+                     std::shared_ptr<TransferPlan> plan);
     std::string proposedListName() const;
     void finishTransfer(const TransferReport& report);
     void endTransfer();
@@ -124,6 +125,8 @@ private:
     FilterBoxCheck* filterCheck_ = nullptr;
     FileCopy fileCopy_ = copyIntoFolder;
     std::unique_ptr<BackgroundTransfer> transfer_;
+    // Counts the transfers started, so that each knows whether it is still the one under way.
+    int transfers_ = 0;
     // Drops not yet taken in, each with the filter that it was dropped under.
     struct WaitingDrop {
         std::vector<std::string> paths;

@@ -249,5 +249,9 @@ Replace it?</translation>
         <translation>
 Drops that were waiting were not taken in: %1</translation>
     </message>
+    <message>
+        <source>転送先を調べています…</source>
+        <translation>Looking at the folder to copy to…</translation>
+    </message>
 </context>
 </TS>

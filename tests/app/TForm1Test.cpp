@@ -1301,6 +1301,10 @@ protected:
     std::vector<ShownPlan> plans;
     // What the user does in the plan dialog, when not copying as it proposes.
     std::function<void(PlanDialog&)> inPlan;
+    // Waits until the plan for the choices as they stand is shown.
+    static bool planned(PlanDialog& dialog) {
+        return QTest::qWaitFor([&] { return !dialog.isPlanning(); });
+    }
     template <typename Control> static Control* planControl(PlanDialog& dialog, const char* name) {
         auto* control = dialog.findChild<Control*>(name);
         EXPECT_NE(control, nullptr) << name;
@@ -1528,6 +1532,7 @@ TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) 
     // Numbered, with the list written into the folder in Shift_JIS under `listName`.
     const auto copyNumberedWithList = [](PlanDialog& dialog, const QString& listName) {
         QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+        ASSERT_TRUE(planned(dialog));
         QTest::mouseClick(planControl<QCheckBox>(dialog, "writeList"), Qt::LeftButton);
         auto* name = planControl<QLineEdit>(dialog, "listName");
         ASSERT_TRUE(name->isEnabled());
@@ -1544,9 +1549,12 @@ TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) 
             << dialog.summary().toStdString();
         // Numbering ends the collision: all three go.
         QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+        EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled()) << "while planned";
+        ASSERT_TRUE(planned(dialog));
         EXPECT_TRUE(dialog.summary().startsWith("3 個のファイル"))
             << dialog.summary().toStdString();
         QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+        ASSERT_TRUE(planned(dialog));
         copyNumberedWithList(dialog, "car.m3u");
     };
     ASSERT_TRUE(startTransfer(target));
@@ -1585,6 +1593,7 @@ TEST_F(TForm1TransferTest, ThePlanNamesTwentyProblemsThenDotsAndTheStickThatIsTo
         EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled());
         // Leaving the files of unusable names out still leaves too little room.
         QTest::mouseClick(planControl<QRadioButton>(dialog, "skip"), Qt::LeftButton);
+        ASSERT_TRUE(planned(dialog));
         EXPECT_TRUE(dialog.summary().contains("コピーしないファイル: 22"));
         EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled());
     };
@@ -1626,6 +1635,41 @@ TEST_F(TForm1TransferTest, ThePlanOfAStickThatTellsNoFreeSpaceSaysSo) {
     };
     ASSERT_TRUE(startTransfer(stick.folder()));
     ASSERT_TRUE(transferEnds());
+    EXPECT_TRUE(namesIn(stick.folder()).empty());
+}
+
+// A stick whose server stops once it is picked, as a network share that stopped answering:
+// the window paints and answers while the folder is looked at, Escape gives the transfer up,
+// and the window closes; what the folder tells later reaches no transfer.
+TEST_F(TForm1TransferTest, AFolderThatDoesNotAnswerHoldsNeitherTheWindowNorItsClosing) {
+    TestMount stick(temp.makeFolder("stick"));
+    if (!stick.mountFat(temp / "stick.img"))
+        GTEST_SKIP() << stick.whyNot();
+    fill({temp.write("a.mp3", "A")});
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing" : "escape");
+        std::optional<StoppedServer> server;
+        form->FolderDialog1->OnClose = [&](QObject*) { server.emplace(temp / "stick.img"); };
+        ASSERT_TRUE(startTransfer(stick.folder()));
+        ASSERT_TRUE(server && server->stopped());
+        EXPECT_EQ(form->windowTitle(), "転送先を調べています…");
+        EXPECT_NE(form->cursor().shape(), Qt::BusyCursor);
+        expectAnswersWithCommandsWaiting(ui().ProgressBar1);
+        if (closing) {
+            EXPECT_TRUE(form->close());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
+            server->goOn();
+            break;
+        }
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form, Qt::Key_Escape);
+        EXPECT_FALSE(form->isTransferring());
+        EXPECT_EQ(form->windowTitle(), "Kandrel");
+        EXPECT_TRUE(ui().BitBtn7->isEnabled());
+        server->goOn();
+    }
+    EXPECT_TRUE(plans.empty());
     EXPECT_TRUE(namesIn(stick.folder()).empty());
 }
 

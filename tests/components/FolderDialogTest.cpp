@@ -270,36 +270,6 @@ TEST_F(FolderDialogTest, AVolumeMountedWhileTheBrowserIsOpenComesAndGoes) {
     });
 }
 
-// The server of a FUSE mount stopped for a scope, as a network share or an sshfs that no
-// longer answers: every call into the mount waits until it goes on.
-class StoppedServer {
-public:
-    // The fusefat process that serves `image`.
-    explicit StoppedServer(const std::string& image) {
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            std::ifstream file(entry.path() / "cmdline");
-            const std::string command((std::istreambuf_iterator<char>(file)),
-                                      std::istreambuf_iterator<char>());
-            if (command.starts_with("fusefat") && command.find(image) != std::string::npos)
-                pid_ = std::stoi(entry.path().filename().string());
-        }
-        if (pid_ > 0)
-            ::kill(pid_, SIGSTOP);
-    }
-    ~StoppedServer() { goOn(); }
-    StoppedServer(const StoppedServer&) = delete;
-    StoppedServer& operator=(const StoppedServer&) = delete;
-
-    bool stopped() const { return pid_ > 0; }
-    void goOn() {
-        if (pid_ > 0)
-            ::kill(pid_, SIGCONT);
-    }
-
-private:
-    int pid_ = 0;
-};
-
 TEST_F(FolderDialogTest, AVolumeThatDoesNotAnswerKeepsNeitherTheBrowserNorItsWindow) {
     TestMount stick;
     if (!stick.mountFat(temp / "stick.img"))

@@ -159,3 +159,20 @@ bool TestMount::mountLabelledExt4(const std::string& image, const std::string& l
     mounted_ = true;
     return true;
 }
+
+StoppedServer::StoppedServer(const std::string& image) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline");
+        const std::string command((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+        if (command.starts_with("fusefat") && command.find(image) != std::string::npos)
+            pid_ = std::stoi(entry.path().filename().string());
+    }
+    if (pid_ > 0)
+        ::kill(pid_, SIGSTOP);
+}
+
+void StoppedServer::goOn() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
+}

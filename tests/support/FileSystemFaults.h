@@ -74,3 +74,19 @@ private:
     bool ownFolder_ = false;
     bool mounted_ = false;
 };
+
+// The FUSE server (fusefat) of the image `image` stopped for a scope, as a network share or
+// an sshfs that no longer answers: every call into its mount waits until it goes on.
+class StoppedServer {
+public:
+    explicit StoppedServer(const std::string& image);
+    ~StoppedServer() { goOn(); }
+    StoppedServer(const StoppedServer&) = delete;
+    StoppedServer& operator=(const StoppedServer&) = delete;
+
+    bool stopped() const { return pid_ > 0; }
+    void goOn();
+
+private:
+    int pid_ = 0;
+};
