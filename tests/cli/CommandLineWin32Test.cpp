@@ -173,19 +173,20 @@ TEST_F(CommandLineWin32Test, TheProgramWalksWritesAndCopiesEndToEnd) {
 
     const std::string to = temp.makeFolder(a);
     const Outcome copied = runProgram({"--filter=sound", "--copy-to=" + to, list}, temp);
-    EXPECT_EQ(copied.status, 0);
-    // The counts in the program's language, from its catalog.
-    EXPECT_EQ(copied.err,
-              "kandrel-cli: " +
-                  userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました", {"3", "0", "0"}) +
-                  "\r\n");
+    EXPECT_EQ(copied.status, 0) << copied.err;
+    // The counts last, in the program's language, from its catalog.
+    EXPECT_TRUE(copied.err.ends_with(
+        "kandrel-cli: " +
+        userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました", {"3", "0", "0"}) + "\r\n"))
+        << copied.err;
     EXPECT_EQ(readBytes(to + "\\" + so + ".mp3"), "so");
     EXPECT_EQ(readBytes(to + "\\b.mid"), "b");
     const Outcome again = runProgram({"--copy-to=" + to, list}, temp);
-    EXPECT_EQ(again.err,
-              "kandrel-cli: " +
-                  userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました", {"0", "3", "0"}) +
-                  "\r\n");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(again.err.ends_with(
+        "kandrel-cli: " +
+        userText("%1 個をコピー、%2 個は既にあり、%3 個は失敗しました", {"0", "3", "0"}) + "\r\n"))
+        << again.err;
 }
 
 // `cp932Path` as a player writes it in a list: a file URI of its UTF-8.

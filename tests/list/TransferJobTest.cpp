@@ -1,5 +1,6 @@
 #include "list/TransferJob.h"
 
+#include "platform/CodePage.h"
 #include "platform/FailureText.h"
 #include "support/TempFolder.h"
 
@@ -33,7 +34,7 @@ TEST(TransferJobTest, AsksOnItsOwnThreadPlansAgainThereAndCopiesAsLastAnswered) 
     const std::string to = temp.makeFolder("to");
     const StringList entries =
         listOf({temp.write("rock/track.mp3", "rock"), temp.write("jazz/track.mp3", "jazz"),
-                temp.write("曲.mp3", "song")});
+                temp.write(inSystemCodePage("曲.mp3"), "song")});
     std::vector<PlanQuestion> questions;
     std::vector<TransferPhase> phases;
     const std::thread::id caller = std::this_thread::get_id();
@@ -168,9 +169,9 @@ TransferReport reportOf(std::function<void(TransferReport&)> set) {
 
 // The lines both front ends show, and whether the transfer did what it was asked.
 TEST(TransferJobTest, TheReportSaysHowTheTransferEndedAndWhetherTheCopiesAreOnTheDevice) {
-    const std::string counts = "2 個をコピー、1 個は既にあり、0 個は失敗しました";
-    const std::string took = "5 バイト を 0:00 でコピーしました。";
-    const std::string onDevice = "転送先への書き込みは終わっています。";
+    const std::string counts = inSystemCodePage("2 個をコピー、1 個は既にあり、0 個は失敗しました");
+    const std::string took = inSystemCodePage("5 バイト を 0:00 でコピーしました。");
+    const std::string onDevice = inSystemCodePage("転送先への書き込みは終わっています。");
     const std::string gone = failureText({CopyCause::FolderGone, 0});
     const std::string ioError = failureText({CopyCause::Other, 5});
     struct Case {
@@ -184,8 +185,9 @@ TEST(TransferJobTest, TheReportSaysHowTheTransferEndedAndWhetherTheCopiesAreOnTh
         {"stopped by the user",
          reportOf([](TransferReport& r) { r.left = 3; }),
          true,
-         {"転送を中止しました。", took, onDevice,
-          "2 個をコピー、1 個は既にあり、0 個は失敗し、3 個はコピーしていません"}},
+         {inSystemCodePage("転送を中止しました。"), took, onDevice,
+          inSystemCodePage(
+              "2 個をコピー、1 個は既にあり、0 個は失敗し、3 個はコピーしていません")}},
         {"the stick pulled out",
          reportOf([](TransferReport& r) {
              r.left = 1;
@@ -193,22 +195,25 @@ TEST(TransferJobTest, TheReportSaysHowTheTransferEndedAndWhetherTheCopiesAreOnTh
              r.lostAfter = "b.mp3";
          }),
          false,
-         {"転送を中止しました: " + gone + " (b.mp3 をコピーした後でなくなりました)", took,
-          "2 個をコピー、1 個は既にあり、0 個は失敗し、1 個はコピーしていません"}},
+         {inSystemCodePage("転送を中止しました: ") + gone +
+              inSystemCodePage(" (b.mp3 をコピーした後でなくなりました)"),
+          took,
+          inSystemCodePage(
+              "2 個をコピー、1 個は既にあり、0 個は失敗し、1 個はコピーしていません")}},
         {"not written out",
          reportOf([](TransferReport& r) {
              r.writeOutFailure = CopyFailure{CopyCause::Other, 5};
              r.leftoversRemoved = 2;
          }),
          false,
-         {"止められたコピーが残した一時ファイルを 2 個消しました", took,
-          "転送先へ書き込みきれませんでした: " + ioError, counts}},
+         {inSystemCodePage("止められたコピーが残した一時ファイルを 2 個消しました"), took,
+          inSystemCodePage("転送先へ書き込みきれませんでした: ") + ioError, counts}},
         {"a failure",
          reportOf([](TransferReport& r) {
              r.failures.push_back({"/music/x.mp3", {CopyCause::SourceMissing, 0}});
          }),
          false,
-         {took, onDevice, "2 個をコピー、1 個は既にあり、1 個は失敗しました"}},
+         {took, onDevice, inSystemCodePage("2 個をコピー、1 個は既にあり、1 個は失敗しました")}},
         {"the list not written",
          reportOf([](TransferReport& r) {
              r.list = ListOnTarget{"car.m3u", {}, "cannot"};
@@ -229,8 +234,8 @@ TEST(TransferJobTest, TheReportSaysHowTheTransferEndedAndWhetherTheCopiesAreOnTh
     const std::vector<FileLine> lines = leftOut.listLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].file, "café.mp3");
-    EXPECT_EQ(lines[0].text,
-              "car.m3u には書き込みませんでした: " + leftOutCause(LeftOut::NotShiftJis));
+    EXPECT_EQ(lines[0].text, inSystemCodePage("car.m3u には書き込みませんでした: ") +
+                                 leftOutCause(LeftOut::NotShiftJis));
 }
 
 } // namespace

@@ -73,13 +73,15 @@ void actAsInit(int outsideAlive) {
 
 } // namespace
 
-void enterPrivateMounts() {
-    if (::unshare(CLONE_NEWNS | CLONE_NEWPID) != 0)
-        return;
+bool enterPrivateMounts() {
     // Mounts made from here on stay in this namespace, and a mount of the system's made
-    // later does not come in.
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        fail("making the tests' mounts private");
+    // later does not come in. A root that is no mount point of its own (a chroot) cannot be
+    // made private: the namespace then shares its mounts as before, and no PID namespace
+    // is made for it.
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::unshare(CLONE_NEWPID) != 0)
+        return false;
     int alive[2];
     if (::pipe2(alive, O_CLOEXEC) != 0)
         fail("starting the tests");
@@ -92,4 +94,5 @@ void enterPrivateMounts() {
     }
     ::close(alive[1]);
     actAsInit(alive[0]);
+    return true;
 }

@@ -4,6 +4,6 @@
 
 namespace {
 
-[[maybe_unused]] const bool entered = (enterPrivateMounts(), true);
+[[maybe_unused]] const bool entered = enterPrivateMounts();
 
 } // namespace

@@ -56,7 +56,8 @@ TEST(PrivateMountsTest, AKilledTestLeavesNoMountAndNoFuseDaemonBehind) {
     int ready[2];
     ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
     Process test = Process::fork([&] {
-        enterPrivateMounts();
+        if (!enterPrivateMounts())
+            return ::write(ready[1], "n", 1) == 1; // told apart from a failure to mount
         // Never unmounted: the process is killed first.
         auto* tmpfs = new TestMount(disk);
         auto* fat = new TestMount(stick);
@@ -76,6 +77,10 @@ TEST(PrivateMountsTest, AKilledTestLeavesNoMountAndNoFuseDaemonBehind) {
     ::close(ready[0]);
     if (!told)
         FAIL() << "the test did not mount: " << test.wait().error;
+    if (mounted == 'n') {
+        test.wait();
+        GTEST_SKIP() << "no mounts of its own here (a chroot's root cannot be made private)";
+    }
 
     // Seen where they were mounted, not here.
     EXPECT_EQ(mountsOn(disk), "");
