@@ -25,10 +25,13 @@ TEST(MountTableTest, MountsAreTakenFromTheKernelsTable) {
               }));
 }
 
-TEST(MountTableTest, TheSystemsRootIsMounted) {
+// The table is read from /proc, which is therefore in it, in a chroot too (whose root is no
+// mount of its own).
+TEST(MountTableTest, TheSystemsTableIsRead) {
     const std::vector<Mount> mounts = mountedFileSystems();
-    EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(),
-                            [](const Mount& mount) { return mount.folder == "/"; }));
+    EXPECT_TRUE(std::any_of(mounts.begin(), mounts.end(), [](const Mount& mount) {
+        return mount.folder == "/proc" && mount.type == "proc";
+    }));
 }
 
 } // namespace
