@@ -7,7 +7,6 @@
 #include "fuzz/Check.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,16 +20,6 @@ namespace fs = std::filesystem;
 
 // Enough for every option and a few paths.
 constexpr std::size_t maxWords = 32;
-
-const fs::path& runFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "kandrel-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
-}
 
 void write(const fs::path& file, std::string_view bytes) {
     fs::create_directories(file.parent_path());
@@ -84,11 +73,6 @@ std::vector<std::string> wordsOf(std::string_view input) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::atexit([] { fs::remove_all(runFolder()); });
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     makeTree(runFolder());

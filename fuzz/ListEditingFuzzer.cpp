@@ -17,12 +17,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -326,16 +324,6 @@ void runCommands(Input& input, PlainEntryList& entries, ListEditor& editor, Mode
     checkAgree(list, model, control, entries, false);
 }
 
-const fs::path& saveFolder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "kandrel-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
-}
-
 std::vector<std::u16string> inUtf16(const Lines& lines, const CodePage& codePage) {
     std::vector<std::u16string> units;
     for (const std::string& line : lines)
@@ -347,8 +335,8 @@ std::vector<std::u16string> inUtf16(const Lines& lines, const CodePage& codePage
 // in place when a hard link shares the file, else by a replace that leaves the link
 // alone.
 void checkSave(ListEditor& editor, const Lines& texts, const CodePage& codePage, bool inPlace) {
-    const fs::path list = saveFolder() / "list.m3u";
-    const fs::path link = saveFolder() / "link.lst";
+    const fs::path list = runFolder() / "list.m3u";
+    const fs::path link = runFolder() / "link.lst";
     fs::remove(list);
     fs::remove(link);
     std::ofstream(list) << std::string(4096, 'x');
@@ -380,11 +368,6 @@ void checkSave(ListEditor& editor, const Lines& texts, const CodePage& codePage,
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::atexit([] { fs::remove_all(saveFolder()); });
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)

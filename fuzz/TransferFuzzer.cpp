@@ -23,14 +23,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -73,20 +71,6 @@ void checkUsableName(std::string_view name, const CodePage& codePage, bool ascii
     CHECK(!deviceNameProblem(usable, codePage, asciiOnly));
     CHECK(codePage.toUtf16(usable).size() <= longestName);
     CHECK(usable.empty() == name.empty());
-}
-
-// In memory where a tmpfs is there: a transfer writes its folder out to the device, which
-// on a disk costs a sync of the whole file system each run.
-const fs::path& runFolder() {
-    static const fs::path folder = [] {
-        const fs::path memory = "/dev/shm";
-        const fs::path parent = fs::is_directory(memory) ? memory : fs::temp_directory_path();
-        std::string pattern = (parent / "kandrel-fuzz-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
 }
 
 std::string bytesOf(const fs::path& file) {
@@ -285,11 +269,6 @@ void checkTransfer(const TransferPlan& plan, const TargetFolder& folder, const f
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::atexit([] { fs::remove_all(runFolder()); });
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
