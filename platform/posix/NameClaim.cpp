@@ -102,16 +102,16 @@ void NameClaim::withdraw() const {
 
 UnfinishedCopy unfinishedCopyIn(int folder, const char* name) {
     const ClaimSteps looking(folder, LOCK_EX);
-    // A run renaming its copy onto its claim through FUSE leaves the name empty for a moment:
-    // the claim, still open, is first moved aside to a hidden name. A run under way may also
-    // put its copy in place while this one looks. The look counts once the name has stayed
-    // with the file looked at; a name gone for longer than the looks is gone.
+    // fusefat fails to open a name for a moment while a run renames its copy onto its claim
+    // there; a run under way may also put its copy in place while this one looks. The look
+    // counts once the name has stayed with the file looked at.
     constexpr int looks = 200;
     for (int look = 0; look < looks; ++look) {
         const FileDescriptor file(
             ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info, named;
-        if (file.get() < 0 && errno == ENOENT) {
+        if (file.get() < 0 && errno == ENOENT &&
+            ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
