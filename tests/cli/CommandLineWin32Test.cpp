@@ -4,10 +4,12 @@
 #include "platform/Catalog.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
-#include "platform/win32/Win32.h"
+#include "support/NativePath.h"
 #include "support/TempFolder.h"
 
+#include <memory>
 #include <sstream>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,12 @@ Outcome run(const std::vector<std::string>& arguments) {
     return {status, out.str(), err.str()};
 }
 
+// A handle closed at the end of its scope.
+struct HandleCloser {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
 std::string quoted(const std::string& argument) {
     return "\"" + argument + "\"";
 }
@@ -42,7 +50,7 @@ Outcome runProgram(const std::vector<std::string>& arguments, const TempFolder& 
         commandLine += " " + quoted(argument);
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     const auto create = [&](const std::string& path) {
-        return ::CreateFileW(widePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+        return ::CreateFileW(nativePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     };
     int status = -1;
@@ -55,7 +63,8 @@ Outcome runProgram(const std::vector<std::string>& arguments, const TempFolder& 
         startup.hStdOutput = out.get();
         startup.hStdError = err.get();
         PROCESS_INFORMATION process{};
-        std::wstring command = widePath(commandLine);
+        // Converted as a path is: from the ANSI code page.
+        std::wstring command = nativePath(commandLine).native();
         if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                               &startup, &process)) {
             ADD_FAILURE() << "cannot start " << commandLine;

@@ -1,6 +1,7 @@
 #include "support/TempFolder.h"
 
 #include "platform/PathSyntax.h"
+#include "support/NativePath.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <sstream>
 
 #ifdef _WIN32
-#include "platform/win32/Win32.h"
-
 #include <process.h>
 #include <random>
 #else
@@ -22,16 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A path of the platform's byte strings as the standard library's file system takes it: on
-// Windows in UTF-16, converted from the ANSI code page as the platform converts it.
-fs::path native(const std::string& path) {
-#ifdef _WIN32
-    return fs::path(widePath(path));
-#else
-    return fs::path(path);
-#endif
-}
-
 // A new folder in `parent` with a name of its own that begins with `prefix`.
 std::string makeUniqueFolder(const fs::path& parent, const std::string& prefix) {
 #ifdef _WIN32
@@ -39,7 +28,7 @@ std::string makeUniqueFolder(const fs::path& parent, const std::string& prefix) 
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path folder = parent / (prefix + std::to_string(random()));
         if (fs::create_directory(folder))
-            return ansiText(folder.native());
+            return programPath(folder);
     }
 #else
     std::string pattern = (parent / (prefix + "XXXXXX")).string();
@@ -53,12 +42,12 @@ void removeTree(const std::string& path) {
     std::error_code error;
     // Folders a test made unreadable must be opened again before they can be removed.
     for (auto it = fs::recursive_directory_iterator(
-             native(path), fs::directory_options::skip_permission_denied, error);
+             nativePath(path), fs::directory_options::skip_permission_denied, error);
          it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_directory(error) && !it->is_symlink(error))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
     }
-    fs::remove_all(native(path), error);
+    fs::remove_all(nativePath(path), error);
 }
 
 // The folder of this test process, which holds its tests' folders: what other test
@@ -69,7 +58,7 @@ public:
     ProcessFolder()
         : path_(makeUniqueFolder(fs::temp_directory_path(), "kandrel-tests-"))
         , owner_(::getpid()) {
-        fs::permissions(native(path_),
+        fs::permissions(nativePath(path_),
                         fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
     }
     ~ProcessFolder() {
@@ -88,7 +77,7 @@ private:
 
 TempFolder::TempFolder() {
     static const ProcessFolder processFolder;
-    path_ = makeUniqueFolder(native(processFolder.path()), "");
+    path_ = makeUniqueFolder(nativePath(processFolder.path()), "");
 }
 
 TempFolder::~TempFolder() {
@@ -106,26 +95,26 @@ std::string TempFolder::operator/(std::string_view relative) const {
 
 std::string TempFolder::write(std::string_view relative, std::string_view bytes) const {
     const std::string file = *this / relative;
-    fs::create_directories(native(file).parent_path());
-    std::ofstream(native(file), std::ios::binary)
+    fs::create_directories(nativePath(file).parent_path());
+    std::ofstream(nativePath(file), std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
 }
 
 std::string TempFolder::makeFolder(std::string_view relative) const {
     const std::string folder = *this / relative;
-    fs::create_directories(native(folder));
+    fs::create_directories(nativePath(folder));
     return folder;
 }
 
 std::string TempFolder::makeLink(std::string_view relative, const std::string& target) const {
     const std::string link = *this / relative;
-    fs::create_symlink(native(target), native(link));
+    fs::create_symlink(nativePath(target), nativePath(link));
     return link;
 }
 
 std::string readBytes(const std::string& path) {
-    std::ifstream file(native(path), std::ios::binary);
+    std::ifstream file(nativePath(path), std::ios::binary);
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
