@@ -2,6 +2,7 @@
 
 #include "cli/CopyToFolder.h"
 #include "cli/Messages.h"
+#include "cli/OptionReader.h"
 #include "generated/Version.h"
 #include "list/FileFilter.h"
 #include "list/ListEditor.h"
@@ -15,7 +16,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
-#include <getopt.h>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -104,16 +104,6 @@ std::string maskOf(const std::string& filter) {
     return std::move(typed.mask);
 }
 
-enum LongOnly {
-    helpOption = 256,
-    versionOption,
-    encodingOption,
-    fatNamesOption,
-    numberOption,
-    listNameOption,
-    verifyOption
-};
-
 ListEncoding encodingNamed(const std::string& name) {
     constexpr std::pair<std::string_view, ListEncoding> encodings[] = {
         {"utf-8", ListEncoding::Utf8},
@@ -144,108 +134,120 @@ void checkEncoding(const std::optional<std::string>& file, ListEncoding encoding
             userText("%1 は UTF-8 のリストなので、ほかのエンコーディングでは書けません", {*file})};
 }
 
-constexpr option longOptions[] = {
-    {"filter", required_argument, nullptr, 'f'},
-    {"sort", no_argument, nullptr, 's'},
-    {"utf16", no_argument, nullptr, 'u'},
-    {"encoding", required_argument, nullptr, encodingOption},
-    {"names-only", no_argument, nullptr, 'n'},
-    {"null", no_argument, nullptr, '0'},
-    {"output", required_argument, nullptr, 'o'},
-    {"copy-to", required_argument, nullptr, 'c'},
-    {"fat-names", required_argument, nullptr, fatNamesOption},
-    {"number", no_argument, nullptr, numberOption},
-    {"list-name", required_argument, nullptr, listNameOption},
-    {"verify", no_argument, nullptr, verifyOption},
-    {"help", no_argument, nullptr, helpOption},
-    {"version", no_argument, nullptr, versionOption},
-    {nullptr, 0, nullptr, 0},
+enum OptionId {
+    filterOption,
+    sortOption,
+    utf16Option,
+    encodingOption,
+    namesOnlyOption,
+    nullOption,
+    outputOption,
+    copyToOption,
+    fatNamesOption,
+    numberOption,
+    listNameOption,
+    verifyOption,
+    helpOption,
+    versionOption,
 };
-// The leading ':' tells a missing argument from an unknown option.
-constexpr char shortOptions[] = ":f:suno:c:0";
 
-// The usage error for the option getopt_long could not take, in its words.
-UsageError optionError(int result, const char* argument) {
-    const std::string given = argument;
-    const bool isLong = given.starts_with("--");
-    const std::string name = given.substr(0, given.find('='));
-    const std::string letter(1, static_cast<char>(optopt));
-    if (result == ':') {
-        return {isLong ? userText("オプション '%1' には引数が必要です", {name})
-                       : userText("オプションには引数が必要です -- '%1'", {letter})};
+constexpr OptionSpec optionSpecs[] = {
+    {filterOption, "filter", 'f', true},
+    {sortOption, "sort", 's'},
+    {utf16Option, "utf16", 'u'},
+    {encodingOption, "encoding", 0, true},
+    {namesOnlyOption, "names-only", 'n'},
+    {nullOption, "null", '0'},
+    {outputOption, "output", 'o', true},
+    {copyToOption, "copy-to", 'c', true},
+    {fatNamesOption, "fat-names", 0, true},
+    {numberOption, "number"},
+    {listNameOption, "list-name", 0, true},
+    {verifyOption, "verify"},
+    {helpOption, "help"},
+    {versionOption, "version"},
+};
+
+// The usage error for an option that could not be read, in getopt_long's words.
+UsageError optionError(const OptionError& error) {
+    using Kind = OptionError::Kind;
+    switch (error.kind) {
+    case Kind::NeedsValue:
+        return {error.isLong ? userText("オプション '%1' には引数が必要です", {error.option})
+                             : userText("オプションには引数が必要です -- '%1'", {error.option})};
+    case Kind::TakesNoValue:
+        return {userText("オプション '%1' は引数を取りません", {error.option})};
+    case Kind::Unknown:
+        break;
     }
-    if (isLong && optopt != 0)
-        return {userText("オプション '%1' は引数を取りません", {name})};
-    if (isLong)
-        return {userText("認識できないオプション '%1'", {name})};
-    return {userText("無効なオプション -- '%1'", {letter})};
+    return {error.isLong ? userText("認識できないオプション '%1'", {error.option})
+                         : userText("無効なオプション -- '%1'", {error.option})};
 }
 
-// Options in every GNU form: "--output FILE", "--output=FILE", "--out FILE", "-oFILE",
-// bundled letters ("-sno FILE"), and "--" before paths that begin with "-".
-Options parseOptions(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words{std::string(program)};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(words.size());
-
-    Options options;
-    // getopt_long keeps its place in globals: start afresh, and let nothing print.
-    optind = 0;
-    opterr = 0;
-    for (int result;
-         (result = getopt_long(argc, argv.data(), shortOptions, longOptions, nullptr)) != -1;) {
-        switch (result) {
-        case 'f':
-            options.mask = maskOf(optarg);
-            break;
-        case 's':
-            options.sort = true;
-            break;
-        case 'u':
-            options.encoding = ListEncoding::Utf16;
-            break;
-        case encodingOption:
-            options.encoding = encodingNamed(optarg);
-            break;
-        case 'n':
-            options.namesOnly = true;
-            break;
-        case '0':
-            options.nullSeparated = true;
-            break;
-        case 'o':
-            options.output = optarg;
-            break;
-        case 'c':
-            options.copyTo = optarg;
-            break;
-        case fatNamesOption:
-            options.transfer.names = nameChoiceNamed(optarg);
-            break;
-        case numberOption:
-            options.transfer.number = true;
-            break;
-        case listNameOption:
-            options.transfer.listName = optarg;
-            break;
-        case verifyOption:
-            options.transfer.verify = true;
-            break;
-        case helpOption:
-            options.help = true;
-            return options;
-        case versionOption:
-            options.version = true;
-            return options;
-        default:
-            throw optionError(result, argv[static_cast<std::size_t>(optind) - 1]);
-        }
+// Takes one option into `options`.
+void takeOption(const GivenOption& given, Options& options) {
+    const std::string& value = given.value;
+    switch (given.id) {
+    case filterOption:
+        options.mask = maskOf(value);
+        break;
+    case sortOption:
+        options.sort = true;
+        break;
+    case utf16Option:
+        options.encoding = ListEncoding::Utf16;
+        break;
+    case encodingOption:
+        options.encoding = encodingNamed(value);
+        break;
+    case namesOnlyOption:
+        options.namesOnly = true;
+        break;
+    case nullOption:
+        options.nullSeparated = true;
+        break;
+    case outputOption:
+        options.output = value;
+        break;
+    case copyToOption:
+        options.copyTo = value;
+        break;
+    case fatNamesOption:
+        options.transfer.names = nameChoiceNamed(value);
+        break;
+    case numberOption:
+        options.transfer.number = true;
+        break;
+    case listNameOption:
+        options.transfer.listName = value;
+        break;
+    case verifyOption:
+        options.transfer.verify = true;
+        break;
+    case helpOption:
+        options.help = true;
+        break;
+    case versionOption:
+        options.version = true;
+        break;
     }
-    options.paths.assign(argv.begin() + optind, argv.end() - 1);
+}
+
+// The options in every GNU form (see OptionReader). --help and --version end the reading:
+// what follows them is not looked at.
+Options parseOptions(const std::vector<std::string>& arguments) {
+    Options options;
+    OptionReader reader(arguments, optionSpecs);
+    try {
+        while (const std::optional<GivenOption> given = reader.next()) {
+            takeOption(*given, options);
+            if (options.help || options.version)
+                return options;
+        }
+    } catch (const OptionError& error) {
+        throw optionError(error);
+    }
+    options.paths = reader.operands();
     if (options.paths.empty())
         throw UsageError{userText("パスが指定されていません")};
     if (options.output && options.output->empty())

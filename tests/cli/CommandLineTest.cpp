@@ -327,6 +327,12 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {"--bogus", tree},
          {2, "", usageError("認識できないオプション '--bogus'")}},
         {"unknown letter", {"-sx", tree}, {2, "", usageError("無効なオプション -- 'x'")}},
+        {"unknown letter before others, after a long option",
+         {"--sort", "-xs", tree},
+         {2, "", usageError("無効なオプション -- 'x'")}},
+        {"an abbreviation of several options", // --names-only, --null, --number
+         {"--n", tree},
+         {2, "", usageError("認識できないオプション '--n'")}},
         {"a flag with a value",
          {"--sort=yes", tree},
          {2, "", usageError("オプション '--sort' は引数を取りません")}},
