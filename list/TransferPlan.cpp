@@ -108,15 +108,23 @@ void decide(TransferPlan& plan, const TargetFolder& folder, const TransferReques
         if (file.fate == PlannedFile::Fate::AwaitsChoice)
             continue;
         if (const auto held = there.find(*key); held != there.end()) {
-            const auto facts = folder.factsOf(held->second);
-            if (facts && isSameFile(*facts, file.facts)) {
+            const auto isThere = [&] {
+                const auto facts = folder.factsOf(held->second);
+                return facts && isSameFile(*facts, file.facts);
+            };
+            if (isThere()) {
                 file.fate = PlannedFile::Fate::AlreadyThere;
                 continue;
             }
             // A copy's claim of the name is no file of the user's: the copy takes over one
             // that a killed run left, and finds out at its turn what a run under way did.
+            // Such a run may have put its copy in place since the first look: once no run
+            // holds the name, its file is looked at again.
             if (folder.unfinishedCopyOf(held->second) == UnfinishedCopy::None) {
-                leaveOut(file, {CopyCause::DifferentFileThere, 0});
+                if (isThere())
+                    file.fate = PlannedFile::Fate::AlreadyThere;
+                else
+                    leaveOut(file, {CopyCause::DifferentFileThere, 0});
                 continue;
             }
         }
