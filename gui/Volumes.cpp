@@ -59,12 +59,9 @@ void askVolume(QObject* receiver, const std::string& folder,
     }).detach();
 }
 
-// The kernel marks its mount table as an exceptional condition on the open file each time
-// a volume is mounted or unmounted.
 VolumeWatcher::VolumeWatcher(QObject* parent)
-    : QObject(parent)
-    , mounts_(QStringLiteral("/proc/self/mountinfo")) {
-    if (!mounts_.open(QIODevice::ReadOnly))
+    : QObject(parent) {
+    if (mounts_.handle() < 0)
         return;
     notifier_ = new QSocketNotifier(mounts_.handle(), QSocketNotifier::Exception, this);
     connect(notifier_, &QSocketNotifier::activated, this, &VolumeWatcher::changed);

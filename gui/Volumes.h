@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/MountTable.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <QFile>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +47,6 @@ signals:
     void changed();
 
 private:
-    QFile mounts_;
+    MountTableWatch mounts_;
     QSocketNotifier* notifier_ = nullptr;
 };

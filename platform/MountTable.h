@@ -25,3 +25,20 @@ std::vector<Mount> parseMountInfo(std::string_view table);
 // The mounts of the system now, in the kernel's order; none where the system keeps no such
 // table.
 std::vector<Mount> mountedFileSystems();
+
+// The system's mount table held open to be watched: the handle is marked with an exceptional
+// condition (poll's POLLPRI, a QSocketNotifier's Exception) each time a file system is
+// mounted or unmounted.
+class MountTableWatch {
+public:
+    MountTableWatch();
+    ~MountTableWatch();
+    MountTableWatch(const MountTableWatch&) = delete;
+    MountTableWatch& operator=(const MountTableWatch&) = delete;
+
+    // The handle to watch; -1 where the system keeps no such table, or it cannot be opened.
+    int handle() const { return handle_; }
+
+private:
+    int handle_ = -1;
+};

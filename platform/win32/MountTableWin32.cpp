@@ -5,3 +5,7 @@
 std::vector<Mount> mountedFileSystems() {
     return {};
 }
+
+MountTableWatch::MountTableWatch() = default;
+
+MountTableWatch::~MountTableWatch() = default;
