@@ -2,7 +2,8 @@
 #include "generated/Version.h"
 #include "gui/Application.h"
 #include "gui/Translations.h"
-#include "platform/System.h"
+#include "platform/FileSizeLimit.h"
+#include "platform/Language.h"
 
 #include <exception>
 

@@ -1,7 +1,8 @@
 #include "cli/CommandLine.h"
 #include "platform/Catalog.h"
 #include "platform/Console.h"
-#include "platform/System.h"
+#include "platform/FileSizeLimit.h"
+#include "platform/Language.h"
 
 #include <iostream>
 #include <new>

@@ -1,7 +1,7 @@
 #include "components/ShellListBox.h"
 
 #include "gui/TextConversion.h"
-#include "platform/System.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Text.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "gui/Translations.h"
 
+#include "platform/Catalog.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Catalog.h"
+#include "platform/Language.h"
 
 #include <QTranslator>
 

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <stop_token>
-#include <string>
 
 // What became of one copy. A name already taken is no error: the file is there, or another
 // with its name, and either way nothing was replaced.
@@ -55,8 +53,3 @@ struct CopyPace {
 
 // Why a file to copy could not be looked at, from the OS's error.
 CopyFailure sourceFailure(int osError);
-
-// Copies `source` to the path `target`, into the folder that holds it, as
-// TargetFolder::copy (TargetFolder.h) does.
-CopyResult copyFile(const std::string& source, const std::string& target,
-                    std::stop_token stop = {});

@@ -50,12 +50,6 @@ private:
     std::string names_;
 };
 
-// An entry with a name of its own (see listMatching).
-struct FolderEntry {
-    std::string name;
-    bool isFolder = false; // a link to a folder counts as a folder
-};
-
 // The folder's entries, in `order` when given, or nothing when it cannot be listed (opened,
 // or read to the end); then `osError`, when given, says why (as CopyFailure's does).
 std::optional<FolderListing> listFolder(const std::string& path, int* osError = nullptr,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FolderListing.h"
+#include "platform/FolderEntry.h"
 
 #include <optional>
 #include <string>

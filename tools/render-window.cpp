@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "gui/Application.h"
 #include "gui/Translations.h"
+#include "platform/Language.h"
 
 #include <cstdio>
 

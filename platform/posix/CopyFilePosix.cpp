@@ -1,7 +1,8 @@
 // Copying a file without ever replacing one, and without a partial file under its name.
+#include "platform/posix/CopyFilePosix.h"
+
 #include "platform/CopyFile.h"
 #include "platform/posix/FileDescriptor.h"
-#include "platform/posix/FolderCopy.h"
 #include "platform/posix/NameClaim.h"
 #include "platform/posix/TemporaryName.h"
 

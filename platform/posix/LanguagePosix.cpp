@@ -1,5 +1,5 @@
 // The user's language, from the locale variables as setlocale reads them.
-#include "platform/Catalog.h"
+#include "platform/Language.h"
 
 #include <cstdlib>
 #include <string_view>

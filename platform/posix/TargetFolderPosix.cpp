@@ -1,8 +1,8 @@
 // The folder copied into, held by its descriptor.
 #include "platform/MountTable.h"
 #include "platform/TargetFolder.h"
+#include "platform/posix/CopyFilePosix.h"
 #include "platform/posix/FileDescriptor.h"
-#include "platform/posix/FolderCopy.h"
 #include "platform/posix/NameClaim.h"
 #include "platform/posix/TemporaryName.h"
 

@@ -1,9 +1,17 @@
-// CP932 conversions through Windows' own, with "?" in place of what cannot be converted and
-// never a look-alike: Windows would otherwise write "\" for "¥" and "a" for "á".
+// The system code page, and CP932 conversions through Windows' own, with "?" in place of
+// what cannot be converted and never a look-alike: Windows would otherwise write "\" for "¥"
+// and "a" for "á".
 #include "platform/CodePage.h"
 #include "platform/win32/Win32.h"
 
 #include <algorithm>
+
+CodePage systemCodePage() {
+    // Japanese Windows' 932 has rules of its own. UTF-8's suit UTF-8 and take the bytes of
+    // the single-byte code pages apart soundly too; the double-byte ones of Chinese and
+    // Korean Windows are not known.
+    return ::GetACP() == 932 ? CodePage::cp932() : CodePage::utf8();
+}
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Copying a file without ever replacing one.
+#include "platform/win32/CopyFileWin32.h"
+
 #include "platform/CopyFile.h"
 #include "platform/RemoveOnSignal.h"
-#include "platform/win32/CopyByPath.h"
 #include "platform/win32/Win32.h"
 
 #include <optional>

@@ -1,5 +1,5 @@
 // The user's language: the one of Windows' user interface.
-#include "platform/Catalog.h"
+#include "platform/Language.h"
 
 #include <windows.h>
 

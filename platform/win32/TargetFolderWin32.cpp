@@ -2,7 +2,7 @@
 #include "platform/FolderListing.h"
 #include "platform/PathSyntax.h"
 #include "platform/TargetFolder.h"
-#include "platform/win32/CopyByPath.h"
+#include "platform/win32/CopyFileWin32.h"
 #include "platform/win32/Win32.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "platform/Catalog.h"
 
 #include "platform/CodePage.h"
+#include "platform/Language.h"
 
 #ifndef _WIN32
 #include "support/ScopedLocale.h"

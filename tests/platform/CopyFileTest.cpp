@@ -2,6 +2,7 @@
 
 #include "platform/FailureText.h"
 #include "platform/TargetFolder.h"
+#include "support/CopyFile.h"
 #include "support/FileSystemFaults.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"

@@ -7,9 +7,10 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderListing.h"
 #include "platform/PathSyntax.h"
-#include "platform/System.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TargetFolder.h"
 #include "platform/win32/Win32.h"
+#include "support/CopyFile.h"
 #include "support/TempFolder.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "platform/CopyFile.h"
+#include "support/CopyFile.h"
 
 #include "platform/PathSyntax.h"
 #include "platform/TargetFolder.h"

@@ -1,0 +1,7 @@
+#include "platform/FileSizeLimit.h"
+
+#include <csignal>
+
+void failWritesPastTheFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
