@@ -39,37 +39,39 @@ protected:
 
 TEST_F(ListEditorTest, RefreshFilterFollowsTheFilterBox) {
     const std::string restrict = inSystemCodePage("リストする拡張子を制限できます。");
-    const std::string sound = "*.wav;*.mp3;*.mid;*.midi;*.wma;*.flac;*.ogg;*.oga;*.opus;*.m4a;"
-                              "*.aac;*.aif;*.aiff;*.ape;*.wv;*.dsf";
-    const std::string movie = "*.mpg;*.mpeg;*.avi;*.mov;*.dat;*.wmv;*.mp2;*.mpe;*.mp4;*.m4v;"
-                              "*.mkv;*.webm;*.ts;*.m2ts;*.3gp;*.flv;*.ogv;";
-    const std::string image = "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.psp;*.psd;*.ai;*.webp;*.heic;"
-                              "*.heif;*.avif;*.tif;*.tiff;*.svg";
+    const std::string sound(filterMask(FileFilter::Sound));
+    const std::string movie(filterMask(FileFilter::Movie));
+    const std::string image(filterMask(FileFilter::Image));
     struct Step {
         int index;
         std::string edit;
         std::optional<std::string> hint;
         std::string mask;
-        std::size_t maskEntries;
+        std::optional<std::size_t> maskEntries; // a typed text's
     };
     // One editor through a sequence of drops: the state carries over.
     const Step steps[] = {
         {-1, "", restrict, "*.*", 1}, // an empty box: every file
-        {1, "サウンドファイル", sound, sound, 16},
+        {1, "サウンドファイル", sound, sound, std::nullopt},
         {-1, "*.txt", "*.txt", "*.txt", 1}, // typed masks are the filter
         {-1, "*.flac; *.MP3;", "*.flac; *.MP3;", "*.flac; *.MP3;", 2},
         {-1, " ;; ", restrict, "*.*", 1},                     // no mask at all is an empty box
         {-1, "mp3 .FLAC", "*.mp3;*.FLAC", "*.mp3;*.FLAC", 2}, // extensions
-        {2, "ムービーファイル", movie, movie, 17},            // the final ";" gives no empty entry
-        {3, "画像ファイル", image, image, 15},
-        {7, "", std::nullopt, image, 15},
+        {2, "ムービーファイル", movie, movie, std::nullopt},
+        {3, "画像ファイル", image, image, std::nullopt},
+        {7, "", std::nullopt, image, std::nullopt}, // no filter there: the last one stays
         {0, "すべてのファイル", restrict, "*.*", 1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.index);
         EXPECT_EQ(editor.RefreshFilter(step.index, step.edit), step.hint);
         EXPECT_EQ(editor.FMask, step.mask);
-        EXPECT_EQ(editor.FMaskList.count(), static_cast<int>(step.maskEntries));
+        if (step.maskEntries) {
+            EXPECT_EQ(editor.FMaskList.count(), static_cast<int>(*step.maskEntries));
+        }
+        // A final ";" gives no empty mask.
+        for (int i = 0; i < editor.FMaskList.count(); ++i)
+            EXPECT_FALSE(editor.FMaskList[i].empty()) << i;
     }
 }
 

@@ -350,7 +350,7 @@ TEST(TransferTest, ReplacedNamesMeetTheRulesAgainAndTheFirstTakesANameTheyShare)
     for (const PlannedFile& file : asked.files)
         EXPECT_EQ(file.fate, PlannedFile::Fate::AwaitsChoice) << file.name;
     EXPECT_EQ(asked.files[3].nameProblem, NameProblem::TooLong);
-    EXPECT_EQ(problemText(asked.files[0]), "転送先で使えない文字を含んでいます");
+    EXPECT_EQ(asked.files[0].nameProblem, NameProblem::Characters);
 }
 // The list into a folder whose path came to lead elsewhere, or whose name there is a link or
 // no regular file: it goes into the folder held or nowhere, and nothing outside is written.

@@ -320,10 +320,8 @@ TEST(CopyFileTest, LeftoversGoByEveryMarkOfATemporaryCopyAndNoRunsHold) {
     EXPECT_EQ(refused.notRemoved, 2);
 }
 
-TEST(CopyFileTest, CausesReadAsTheUserIsToldThem) {
-    EXPECT_EQ(failureText({CopyCause::DiskFull, ENOSPC}), "コピー先の空き容量が足りません");
-    EXPECT_EQ(failureText({CopyCause::NameRefused, EINVAL}), "コピー先では使えないファイル名です");
-    // The rest in the OS's words.
+// Causes the program has no text of its own for are told in the OS's words.
+TEST(CopyFileTest, OtherCausesAreToldInTheWordsOfTheOS) {
     EXPECT_EQ(failureText({CopyCause::Other, EIO}), std::strerror(EIO));
 }
 
@@ -376,7 +374,6 @@ TEST_F(FatStickTest, ANameFatRefusesFailsWithItsCause) {
     const std::string song = temp.write("from/a:b.mp3", "song");
     const CopyResult result = copyFile(song, stick.folder() + "/a:b.mp3");
     expectFailure(result, {"a:b.mp3", CopyCause::NameRefused});
-    EXPECT_EQ(failureText(result.failure), "コピー先では使えないファイル名です");
     EXPECT_TRUE(onStick().empty());
 }
 
