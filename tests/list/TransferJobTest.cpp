@@ -4,10 +4,9 @@
 #include "platform/FailureText.h"
 #include "support/TempFolder.h"
 
-#include <condition_variable>
+#include <chrono>
 #include <filesystem>
 #include <future>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -132,15 +131,14 @@ TEST(TransferJobTest, AStopWhileTheCallerDecidesCopiesNothing) {
     for (const bool destroyed : {false, true}) {
         TempFolder temp;
         const std::string to = temp.makeFolder("to");
-        std::mutex mutex;
-        std::condition_variable_any woken;
         std::promise<void> asking;
         TransferJob::Calls calls;
+        // A user who never answers; the stop is looked at rather than waited on, which stays
+        // out of the stop's callbacks.
         calls.ask = [&](const PlanQuestion& question) {
             asking.set_value();
-            std::unique_lock lock(mutex);
-            std::stop_token stop = question.stop;
-            woken.wait(lock, stop, [] { return false; });
+            while (!question.stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return PlanAnswer{PlanAnswer::Kind::Copy, question.request};
         };
         std::promise<TransferReport> report;
