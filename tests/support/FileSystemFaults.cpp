@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/mount.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -160,6 +161,28 @@ bool TestMount::mountLabelledExt4(const std::string& image, const std::string& l
     return true;
 }
 
+namespace {
+
+// Whether every thread of the process `pid` has stopped, or the process is gone: a signal
+// that stops it is sent at once, but each thread stops only when the kernel next gets to it,
+// and a thread that runs meanwhile still answers the mount.
+bool allThreadsStopped(int pid) {
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code gone;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, gone)) {
+        std::ifstream file(task.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+        // The state follows the command, which is in parentheses and may hold any character.
+        const std::size_t state = stat.rfind(')') + 2;
+        if (state >= stat.size() || (stat[state] != 'T' && stat[state] != 't'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 StoppedServer::StoppedServer(const std::string& image) {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream file(entry.path() / "cmdline");
@@ -168,8 +191,11 @@ StoppedServer::StoppedServer(const std::string& image) {
         if (command.starts_with("fusefat") && command.find(image) != std::string::npos)
             pid_ = std::stoi(entry.path().filename().string());
     }
-    if (pid_ > 0)
-        ::kill(pid_, SIGSTOP);
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGSTOP);
+    while (!allThreadsStopped(pid_))
+        std::this_thread::yield();
 }
 
 void StoppedServer::goOn() {
