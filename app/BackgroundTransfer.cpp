@@ -2,50 +2,86 @@
 
 #include "gui/Handover.h"
 
-BackgroundTransfer::BackgroundTransfer(QObject* receiver, std::string path, StringList entries,
-                                       Planned onPlanned, NotOpened onNotOpened)
-    : handover_(Handover::to(receiver))
-    , thread_([handover = handover_, path = std::move(path), entries = std::move(entries),
-               onPlanned = std::move(onPlanned),
-               onNotOpened = std::move(onNotOpened)](std::stop_token) {
-        CopyFailure failure;
-        std::optional<TargetFolder> opened = TargetFolder::open(path, &failure);
-        if (!opened) {
-            handover->post([onNotOpened, failure] { onNotOpened(failure); });
-            return;
-        }
-        auto folder = std::make_shared<const TargetFolder>(std::move(*opened));
-        auto plan = std::make_shared<TransferPlan>(planTransfer(entries, *folder));
-        handover->post([onPlanned, folder, plan] { onPlanned(folder, plan); });
-    }) {}
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 
-BackgroundTransfer::~BackgroundTransfer() {
-    thread_.request_stop();
-    if (thread_.joinable())
-        thread_.detach();
+struct BackgroundTransfer::Window {
+    Listeners listeners;
+    bool copying = false;
+};
+
+namespace {
+
+// The answer to one question, given on the window's thread to the job that waits for it.
+class Reply {
+public:
+    void give(const PlanAnswer& answer) {
+        {
+            const std::lock_guard lock(mutex_);
+            answer_ = answer;
+        }
+        given_.notify_all();
+    }
+    // Cancel once `stop` is requested: the window that was to answer may be gone.
+    PlanAnswer wait(std::stop_token stop) {
+        std::unique_lock lock(mutex_);
+        given_.wait(lock, stop, [this] { return answer_.has_value(); });
+        return answer_.value_or(PlanAnswer{});
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable_any given_;
+    std::optional<PlanAnswer> answer_;
+};
+
+} // namespace
+
+BackgroundTransfer::BackgroundTransfer(QObject* receiver, std::string folder, StringList entries,
+                                       FileCopy copy, Listeners listeners)
+    : window_(std::make_shared<Window>(Window{std::move(listeners)})) {
+    const std::weak_ptr<Window> window = window_;
+    const auto tell = [handover = Handover::to(receiver), window](auto told) {
+        handover->post([window, told = std::move(told)] {
+            if (const std::shared_ptr<Window> live = window.lock())
+                told(*live);
+        });
+    };
+    TransferJob::Calls calls;
+    calls.copy = std::move(copy);
+    calls.ask = [tell, window](const PlanQuestion& question) {
+        const auto reply = std::make_shared<Reply>();
+        tell([question, reply, window](Window& live) {
+            live.listeners.asked(question, [reply, window](const PlanAnswer& answer) {
+                if (const auto live = window.lock(); live && answer.kind == PlanAnswer::Kind::Copy)
+                    live->copying = true;
+                reply->give(answer);
+            });
+        });
+        return reply->wait(question.stop);
+    };
+    calls.phase = [tell](TransferPhase phase) {
+        tell([phase](Window& live) { live.listeners.phase(phase); });
+    };
+    calls.progressed = [tell](const TransferProgress& progress) {
+        tell([progress](Window& live) { live.listeners.progressed(progress); });
+    };
+    std::thread([folder = std::move(folder), entries = std::move(entries), calls = std::move(calls),
+                 stop = stop_.get_token(), tell]() mutable {
+        // Every choice is the user's, made in the plan: the first plan holds back the files
+        // that await one.
+        TransferJob job(std::move(folder), std::move(entries), {}, std::move(calls));
+        const TransferReport report = job.run(std::move(stop));
+        tell([report](Window& live) { live.listeners.finished(report); });
+    }).detach();
 }
 
-void BackgroundTransfer::start(std::shared_ptr<const TargetFolder> folder,
-                               std::shared_ptr<const TransferPlan> plan, TransferRequest request,
-                               FileCopy copy, Listeners listeners) {
-    copying_ = true;
-    // The planning thread has told its plan, and ends on its own.
-    if (thread_.joinable())
-        thread_.detach();
-    thread_ = std::jthread([handover = handover_, folder = std::move(folder),
-                            plan = std::move(plan), request = std::move(request),
-                            copy = std::move(copy),
-                            listeners = std::move(listeners)](std::stop_token stop) {
-        TransferSteps steps;
-        steps.copy = copy;
-        // Each told by a copy of its listener: the transfer may be gone by the time it runs.
-        steps.progressed = [&](const TransferProgress& progress) {
-            handover->post([told = listeners.progressed, progress] { told(progress); });
-        };
-        steps.phase = [&](TransferPhase phase) {
-            handover->post([told = listeners.phase, phase] { told(phase); });
-        };
-        const TransferReport report = runTransfer(*plan, *folder, request, steps, std::move(stop));
-        handover->post([told = listeners.finished, report] { told(report); });
-    });
+BackgroundTransfer::~BackgroundTransfer() {
+    stop_.request_stop();
+}
+
+bool BackgroundTransfer::isCopying() const {
+    return window_->copying;
 }

@@ -1,7 +1,5 @@
 #include "app/PlanDialog.h"
 
-#include "gui/Application.h"
-#include "gui/Handover.h"
 #include "gui/MessageBox.h"
 #include "gui/TextConversion.h"
 #include "list/ListFile.h"
@@ -9,13 +7,11 @@
 #include "platform/PathSyntax.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,7 +27,7 @@ PlanDialog::OpenHook& openHook() {
 }
 
 // The problems that the dialog names, before "...".
-constexpr int problemsNamed = 20;
+constexpr std::size_t problemsNamed = 20;
 
 // The list forms, in the order of the dialog's choice.
 constexpr ListEncoding listEncodings[] = {ListEncoding::Utf8, ListEncoding::ShiftJis,
@@ -47,24 +43,10 @@ void PlanDialog::setOpenHook(OpenHook hook) {
     openHook() = std::move(hook);
 }
 
-PlanDialog::PlanDialog(QWidget* parent, std::shared_ptr<TransferPlan> plan, std::string folder,
-                       Replan replan, std::string listName)
+PlanDialog::PlanDialog(QWidget* parent, std::string folder, const std::string& listName)
     : QDialog(parent)
-    , plan_(std::move(plan))
-    , folder_(std::move(folder))
-    , replan_(std::move(replan))
-    , handover_(Handover::to(this)) {
+    , folder_(std::move(folder)) {
     build(listName);
-    // The problems as they are, before the user chose what to do with them.
-    const PathSyntax syntax = systemPathSyntax();
-    for (const PlannedFile* file : plan_->problems())
-        problemLines_.push_back(std::string(syntax.namePart(file->entry)) + ": " +
-                                problemText(*file));
-    const bool hasProblems = !problemLines_.empty();
-    for (QWidget* shown : {static_cast<QWidget*>(problems_), static_cast<QWidget*>(replace_),
-                           static_cast<QWidget*>(skip_)})
-        shown->setVisible(hasProblems);
-    refresh();
 }
 
 void PlanDialog::build(const std::string& listName) {
@@ -77,12 +59,15 @@ void PlanDialog::build(const std::string& listName) {
     problems_ = new QPlainTextEdit(this);
     problems_->setObjectName(QStringLiteral("problems"));
     problems_->setReadOnly(true);
+    problems_->hide();
     layout->addWidget(problems_);
     replace_ = new QRadioButton(tr("転送先で使えない文字を「_」に置き換える"), this);
     replace_->setObjectName(QStringLiteral("replace"));
     replace_->setChecked(true);
     skip_ = new QRadioButton(tr("これらのファイルはコピーしない"), this);
     skip_->setObjectName(QStringLiteral("skip"));
+    replace_->hide();
+    skip_->hide();
     layout->addWidget(replace_);
     layout->addWidget(skip_);
     number_ = new QCheckBox(tr("リストの順に番号を付ける (001 名前)"), this);
@@ -123,66 +108,83 @@ void PlanDialog::build(const std::string& listName) {
     for (QAbstractButton* choice :
          {static_cast<QAbstractButton*>(replace_), static_cast<QAbstractButton*>(skip_),
           static_cast<QAbstractButton*>(number_)})
-        connect(choice, &QAbstractButton::toggled, this, [this] { refresh(); });
+        connect(choice, &QAbstractButton::toggled, this, [this] { settle(); });
 }
 
-TransferRequest PlanDialog::answer() const {
-    TransferRequest answer;
-    answer.number = number_->isChecked();
-    answer.names = skip_->isChecked() ? NameChoice::Skip : NameChoice::Replace;
+TransferRequest PlanDialog::choices() const {
+    TransferRequest chosen;
+    chosen.number = number_->isChecked();
+    chosen.names = skip_->isChecked() ? NameChoice::Skip : NameChoice::Replace;
     if (writeList_->isChecked() && !listName_->text().isEmpty())
-        answer.listName = systemText(listName_->text());
-    answer.listEncoding = listEncodings[std::max(0, listEncoding_->currentIndex())];
-    answer.verify = verify_->isChecked();
-    return answer;
+        chosen.listName = systemText(listName_->text());
+    chosen.listEncoding = listEncodings[std::max(0, listEncoding_->currentIndex())];
+    chosen.verify = verify_->isChecked();
+    return chosen;
 }
 
-void PlanDialog::refresh() {
+void PlanDialog::ask(const PlanQuestion& question, Answer answer) {
+    if (question.request.names == NameChoice::Ask)
+        listProblems(*question.plan);
+    asked_ = question;
+    answer_ = std::move(answer);
+    settle();
+}
+
+// The first twenty, then "...": only those are put in words, however long the list.
+void PlanDialog::listProblems(const TransferPlan& plan) {
+    const std::vector<const PlannedFile*> problems = plan.problems();
+    const PathSyntax syntax = systemPathSyntax();
+    QString listed = tr("次のファイルはそのままではコピーできません:");
+    for (std::size_t i = 0; i < std::min(problems.size(), problemsNamed); ++i)
+        listed += '\n' + displayText(std::string(syntax.namePart(problems[i]->entry)) + ": " +
+                                     problemText(*problems[i]));
+    if (problems.size() > problemsNamed)
+        listed += QStringLiteral("\n...");
+    problems_->setPlainText(listed);
+    for (QWidget* shown : {static_cast<QWidget*>(problems_), static_cast<QWidget*>(replace_),
+                           static_cast<QWidget*>(skip_)})
+        shown->setVisible(!problems.empty());
+}
+
+void PlanDialog::settle() {
+    if (answer_ && choices().plansAs(asked_.request)) {
+        showPlan(*asked_.plan);
+        return;
+    }
     planning_ = true;
     copy_->setEnabled(false);
-    std::thread([handover = handover_, replan = replan_, request = answer(), asked = ++replans_,
-                 this] {
-        std::shared_ptr<TransferPlan> plan = replan(request);
-        handover->post([this, plan, asked] {
-            if (asked == replans_)
-                showPlan(plan);
-        });
-    }).detach();
+    // While the transfer plans, the question it asks next settles.
+    if (answer_)
+        reply(PlanAnswer::Kind::PlanAgain);
 }
 
-void PlanDialog::showPlan(std::shared_ptr<TransferPlan> plan) {
-    plan_ = std::move(plan);
+void PlanDialog::reply(PlanAnswer::Kind kind) {
+    std::exchange(answer_, nullptr)({kind, choices()});
+}
+
+void PlanDialog::showPlan(const TransferPlan& plan) {
     planning_ = false;
     int copies = 0, there = 0, leftOut = 0;
-    for (const PlannedFile& file : plan_->files) {
+    for (const PlannedFile& file : plan.files) {
         copies += file.fate == PlannedFile::Fate::Copy;
         there += file.fate == PlannedFile::Fate::AlreadyThere;
         leftOut += file.fate == PlannedFile::Fate::LeftOut;
     }
     QString text = tr("%1 個のファイル (%2) を %3 にコピーします。")
                        .arg(copies)
-                       .arg(sizeShown(plan_->bytesToCopy), displayText(folder_));
+                       .arg(sizeShown(plan.bytesToCopy), displayText(folder_));
     if (there > 0)
         text += '\n' + tr("既に転送先にあるファイル: %1").arg(there);
     if (leftOut > 0)
         text += '\n' + tr("コピーしないファイル: %1").arg(leftOut);
-    const TargetFileSystem& system = plan_->fileSystem;
+    const TargetFileSystem& system = plan.fileSystem;
     if (system.freeBytes == UINT64_MAX)
         text += '\n' + tr("空き容量は分かりません");
     else
-        text += '\n' + (plan_->fitsInFreeSpace()
-                            ? tr("転送先の空き: %1").arg(sizeShown(system.freeBytes))
-                            : displayText(noRoomText(*plan_)));
+        text +=
+            '\n' + (plan.fitsInFreeSpace() ? tr("転送先の空き: %1").arg(sizeShown(system.freeBytes))
+                                           : displayText(noRoomText(plan)));
     summary_->setText(text);
-    QString listed = tr("次のファイルはそのままではコピーできません:");
-    for (std::size_t i = 0; i < problemLines_.size(); ++i) {
-        if (i == problemsNamed) {
-            listed += QStringLiteral("\n...");
-            break;
-        }
-        listed += '\n' + displayText(problemLines_[i]);
-    }
-    problems_->setPlainText(listed);
     copy_->setEnabled(mayCopy());
     announceOnceReady();
 }
@@ -192,26 +194,30 @@ QString PlanDialog::summary() const {
 }
 
 QString PlanDialog::problems() const {
-    return problemLines_.empty() ? QString() : problems_->toPlainText();
+    return problems_->isHidden() ? QString() : problems_->toPlainText();
 }
 
 bool PlanDialog::mayCopy() const {
-    return !planning_ && plan_->fitsInFreeSpace();
+    return !planning_ && asked_.plan->mayGo();
 }
 
 void PlanDialog::accept() {
-    const std::optional<std::string> listName = answer().listName;
+    // Enter, say, while the plan for the choices is still to come.
+    if (!mayCopy())
+        return;
+    const std::optional<std::string> listName = choices().listName;
     if (const auto fault = listName ? listNameFault(*listName) : std::nullopt) {
         MessageBoxes::warn(this, tr("警告"), displayText(*fault));
         return;
     }
+    reply(PlanAnswer::Kind::Copy);
     QDialog::accept();
 }
 
-std::optional<TransferRequest> PlanDialog::ask() {
-    if (exec() != QDialog::Accepted)
-        return std::nullopt;
-    return answer();
+void PlanDialog::reject() {
+    if (answer_)
+        reply(PlanAnswer::Kind::Cancel);
+    QDialog::reject();
 }
 
 void PlanDialog::showEvent(QShowEvent* event) {
@@ -223,7 +229,7 @@ void PlanDialog::showEvent(QShowEvent* event) {
 void PlanDialog::announceOnceReady() {
     if (!opened_ || planning_ || std::exchange(announced_, true) || !openHook())
         return;
-    // Queued, so that the hook runs once the modal loop does.
+    // Queued, so that the hook runs once the dialog is up.
     QMetaObject::invokeMethod(
         this, [this] { openHook()(*this); }, Qt::QueuedConnection);
 }

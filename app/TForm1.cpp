@@ -7,10 +7,8 @@
 #include "gui/Fonts.h"
 #include "gui/MessageBox.h"
 #include "gui/TextConversion.h"
-#include "list/Measures.h"
 #include "list/Transfer.h"
 #include "platform/Catalog.h"
-#include "platform/FailureText.h"
 #include "platform/FileSystem.h"
 #include "ui_TForm1.h"
 
@@ -380,27 +378,18 @@ void TForm1::Button8Click() {
     const StringList& entries = ui->FIListBox1->items();
     if (entries.isEmpty())
         return;
-    const std::string folder = FolderDialog1->Directory();
     showTransferring(true);
-    setWindowTitle(tr("転送先を調べています…"));
-    // What an earlier transfer, given up while its folder did not answer, tells at last is
-    // not this one's.
-    const int number = ++transfers_;
-    const auto isCurrent = [this, number] { return transfer_ && number == transfers_; };
-    transfer_ = std::make_unique<BackgroundTransfer>(
-        this, folder, entries,
-        [this, isCurrent](std::shared_ptr<const TargetFolder> opened,
-                          std::shared_ptr<TransferPlan> plan) {
-            if (isCurrent())
-                Application::runHandler([&] { confirmPlan(std::move(opened), std::move(plan)); });
-        },
-        [this, isCurrent, folder](const CopyFailure& failure) {
-            if (!isCurrent())
-                return;
-            endTransfer();
-            MessageBoxes::warn(this, tr("警告"),
-                               displayText(folder) + ": " + displayText(failureText(failure)));
-        });
+    BackgroundTransfer::Listeners listeners;
+    listeners.asked = [this](const PlanQuestion& question, BackgroundTransfer::Answer answer) {
+        Application::runHandler([&] { askPlan(question, std::move(answer)); });
+    };
+    listeners.phase = [this](TransferPhase phase) { showPhase(phase); };
+    listeners.progressed = [this](const TransferProgress& progress) { showProgress(progress); };
+    listeners.finished = [this](const TransferReport& report) {
+        Application::runHandler([&] { finishTransfer(report); });
+    };
+    transfer_ = std::make_unique<BackgroundTransfer>(this, FolderDialog1->Directory(), entries,
+                                                     fileCopy_, std::move(listeners));
 }
 
 // Where a list written into the folder is proposed to be named: as the list file the list
@@ -413,41 +402,42 @@ std::string TForm1::proposedListName() const {
     return "playlist.m3u";
 }
 
-void TForm1::confirmPlan(std::shared_ptr<const TargetFolder> folder,
-                         std::shared_ptr<TransferPlan> plan) {
-    setWindowTitle(Application::title());
-    PlanDialog dialog(
-        this, plan, folder->path(),
-        [plan, folder](const TransferRequest& request) {
-            return std::make_shared<TransferPlan>(replan(*plan, *folder, request));
-        },
-        proposedListName());
-    const std::optional<TransferRequest> request = dialog.ask();
-    if (!request || !dialog.mayCopy()) {
-        endTransfer();
+// The first question opens the plan dialog, which answers it and those after it.
+void TForm1::askPlan(const PlanQuestion& question, BackgroundTransfer::Answer answer) {
+    if (planDialog_) {
+        planDialog_->ask(question, std::move(answer));
         return;
     }
-    BackgroundTransfer::Listeners listeners;
-    listeners.progressed = [this](const TransferProgress& progress) {
-        // By bytes where there are bytes to copy, so that a large file moves the bar as much
-        // as it weighs.
-        const long long done =
-            progress.bytes > 0 ? static_cast<long long>(progress.bytesDone) : progress.filesDone;
-        const long long all =
-            progress.bytes > 0 ? static_cast<long long>(progress.bytes) : progress.files;
-        ui->ProgressBar1->setValue(static_cast<int>(100 * done / std::max(1LL, all)));
-    };
-    listeners.phase = [this](TransferPhase phase) {
-        if (phase == TransferPhase::WritingOut)
-            setWindowTitle(tr("転送先へ書き込んでいます…"));
-        else if (phase == TransferPhase::Verifying)
-            setWindowTitle(tr("コピーを読み返して確かめています…"));
-    };
-    listeners.finished = [this](const TransferReport& report) {
-        Application::runHandler([&] { finishTransfer(report); });
-    };
-    showCopying();
-    transfer_->start(std::move(folder), dialog.plan(), *request, fileCopy_, std::move(listeners));
+    setWindowTitle(Application::title());
+    planDialog_ = new PlanDialog(this, FolderDialog1->Directory(), proposedListName());
+    planDialog_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(planDialog_, &QDialog::accepted, this, [this] { planDialog_ = nullptr; });
+    connect(planDialog_, &QDialog::rejected, this, [this] {
+        planDialog_ = nullptr;
+        endTransfer();
+    });
+    planDialog_->ask(question, std::move(answer));
+    planDialog_->open();
+}
+
+void TForm1::showPhase(TransferPhase phase) {
+    // While the user reads the plan, the plan dialog tells that it plans again.
+    if (planDialog_)
+        return;
+    setWindowTitle(displayText(transferPhaseText(phase)));
+    // Busy, not waiting: the window still answers.
+    if (phase == TransferPhase::Copying)
+        setCursor(Qt::BusyCursor);
+}
+
+void TForm1::showProgress(const TransferProgress& progress) {
+    // By bytes where there are bytes to copy, so that a large file moves the bar as much as it
+    // weighs.
+    const long long done =
+        progress.bytes > 0 ? static_cast<long long>(progress.bytesDone) : progress.filesDone;
+    const long long all =
+        progress.bytes > 0 ? static_cast<long long>(progress.bytes) : progress.files;
+    ui->ProgressBar1->setValue(static_cast<int>(100 * done / std::max(1LL, all)));
 }
 
 void TForm1::endTransfer() {
@@ -472,17 +462,13 @@ void TForm1::showTransferring(bool transferring) {
     }
 }
 
-void TForm1::showCopying() {
-    setWindowTitle(tr("ファイルをコピーしています"));
-    // Busy, not waiting: the window still answers.
-    setCursor(Qt::BusyCursor);
-}
-
 void TForm1::finishTransfer(const TransferReport& report) {
     transfer_.reset();
     showTransferring(false);
-    // Always: the user learns that the copies are on the device, or what kept them off.
-    MessageBoxes::show(this, transferReport(report));
+    // Always, but for a plan that was not followed, which the plan dialog showed: the user
+    // learns that the copies are on the device, or what kept them off.
+    if (!report.declined)
+        MessageBoxes::show(this, transferReport(report));
     if (closeAfterTransfer_)
         close();
 }
@@ -601,6 +587,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     // A plan under way is given up: its folder may never answer.
+    delete planDialog_;
     transfer_.reset();
     FormClose();
     event->accept();

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
 class FilterBoxCheck;
+class PlanDialog;
 class QShortcut;
 
 namespace Ui {
@@ -90,11 +92,10 @@ private:
     bool confirmOverwrite();
     // While a transfer runs, nothing changes the list: its commands and drops wait.
     void showTransferring(bool transferring);
-    // From the first copy on: the plan and the user's choice come before.
-    void showCopying();
-    void confirmPlan(std::shared_ptr<const TargetFolder> folder,
-                     std::shared_ptr<TransferPlan> plan);
+    void askPlan(const PlanQuestion& question, BackgroundTransfer::Answer answer);
     std::string proposedListName() const;
+    void showPhase(TransferPhase phase);
+    void showProgress(const TransferProgress& progress);
     void finishTransfer(const TransferReport& report);
     void endTransfer();
     ListEncoding saveEncoding() const;
@@ -125,8 +126,8 @@ private:
     FilterBoxCheck* filterCheck_ = nullptr;
     FileCopy fileCopy_ = copyIntoFolder;
     std::unique_ptr<BackgroundTransfer> transfer_;
-    // Counts the transfers started, so that each knows whether it is still the one under way.
-    int transfers_ = 0;
+    // While the user reads the plan of the transfer.
+    QPointer<PlanDialog> planDialog_;
     // Drops not yet taken in, each with the filter that it was dropped under.
     struct WaitingDrop {
         std::vector<std::string> paths;

@@ -76,10 +76,7 @@ private:
     void show(TransferPhase phase) {
         if (phase != TransferPhase::WritingOut && phase != TransferPhase::Verifying)
             return;
-        err_ << "\r  "
-             << (phase == TransferPhase::WritingOut ? userText("転送先へ書き込んでいます…")
-                                                    : userText("コピーを読み返して確かめています…"))
-             << clearToEnd << std::flush;
+        err_ << "\r  " << transferPhaseText(phase) << clearToEnd << std::flush;
     }
 
     // The progress line: files and bytes done of all, the rate and the time left, at most

@@ -224,20 +224,8 @@ Replace it?</translation>
 </translation>
     </message>
     <message>
-        <source>ファイルをコピーしています</source>
-        <translation>Copying files</translation>
-    </message>
-    <message>
         <source>mp3リストファイル（*.m3u）|*.m3u|UTF-8 リストファイル（*.m3u8）|*.m3u8|Shift_JIS リストファイル（*.m3u）|*.m3u|全てのファイル（*.*）|*.*</source>
         <translation>M3U play lists (*.m3u)|*.m3u|UTF-8 play lists (*.m3u8)|*.m3u8|Shift_JIS play lists (*.m3u)|*.m3u|All files (*.*)|*.*</translation>
-    </message>
-    <message>
-        <source>転送先へ書き込んでいます…</source>
-        <translation>Writing the copies out to the device…</translation>
-    </message>
-    <message>
-        <source>コピーを読み返して確かめています…</source>
-        <translation>Reading the copies back…</translation>
     </message>
     <message>
         <source>取り込みを中止しました。見つかった項目は加えてあります: %1</source>
@@ -248,10 +236,6 @@ Replace it?</translation>
 待っていたドロップは取り込んでいません: %1</source>
         <translation>
 Drops that were waiting were not taken in: %1</translation>
-    </message>
-    <message>
-        <source>転送先を調べています…</source>
-        <translation>Looking at the folder to copy to…</translation>
     </message>
 </context>
 </TS>

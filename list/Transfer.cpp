@@ -13,6 +13,22 @@ CopyResult copyIntoFolder(const std::string& source, const TargetFolder& folder,
     return folder.copy(source, name, std::move(stop), pace);
 }
 
+std::string transferPhaseText(TransferPhase phase) {
+    switch (phase) {
+    case TransferPhase::Planning:
+        return userText("転送先を調べています…");
+    case TransferPhase::Copying:
+        return userText("ファイルをコピーしています");
+    case TransferPhase::WritingOut:
+        return userText("転送先へ書き込んでいます…");
+    case TransferPhase::Verifying:
+        return userText("コピーを読み返して確かめています…");
+    case TransferPhase::WritingList:
+        break;
+    }
+    return userText("リストを転送先に書いています…");
+}
+
 namespace {
 
 // Whether the file that a copy found under its name, taken meanwhile, is the source, or one

@@ -39,6 +39,9 @@ enum class TransferPhase {
     WritingList, // the list of the copies goes into the folder
 };
 
+// What a transfer is doing, in the user's words, for a caption or a progress line.
+std::string transferPhaseText(TransferPhase phase);
+
 struct TransferSteps {
     // copyIntoFolder, unless a test stands in for it.
     FileCopy copy = copyIntoFolder;

@@ -187,16 +187,20 @@ protected:
     Ui::TForm1& ui() { return form->controls(); }
     std::vector<std::string> entries() { return ui().FIListBox1->items().lines(); }
 
+    // Whether `watched` repaints when asked.
+    static bool paints(QWidget* watched) {
+        int paints = 0;
+        const PaintCounter counter(watched, paints);
+        watched->update();
+        return QTest::qWaitFor([&] { return paints > 0; });
+    }
+
     // While the window works on a thread: it moves and repaints `watched`, and the list's
     // commands wait while quitting stays possible.
     void expectAnswersWithCommandsWaiting(QWidget* watched) {
         form->move(300, 250);
         EXPECT_TRUE(QTest::qWaitFor([&] { return form->pos() == QPoint(300, 250); }));
-        int paints = 0;
-        auto* counter = new PaintCounter(watched, paints);
-        watched->update();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return paints > 0; })) << "the window repaints";
-        delete counter;
+        EXPECT_TRUE(paints(watched)) << "the window repaints";
         for (QAbstractButton* command : {ui().Button5, ui().BitBtn2, ui().BitBtn3, ui().BitBtn4,
                                          ui().BitBtn5, ui().BitBtn6, ui().BitBtn7})
             EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
@@ -765,8 +769,10 @@ protected:
     }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     void fill(const std::vector<std::string>& paths) {
+        StringList& items = ui().FIListBox1->items();
+        const StringListUpdate update(items);
         for (const std::string& path : paths)
-            ui().FIListBox1->items().append(path);
+            items.append(path);
     }
     // Answers the save dialogs in turn with `answers` (a path, or nothing for Cancel), and
     // notes where each one opened.
@@ -1652,7 +1658,8 @@ TEST_F(TForm1TransferTest, AFolderThatDoesNotAnswerHoldsNeitherTheWindowNorItsCl
         form->FolderDialog1->OnClose = [&](QObject*) { server.emplace(temp / "stick.img"); };
         ASSERT_TRUE(startTransfer(stick.folder()));
         ASSERT_TRUE(server && server->stopped());
-        EXPECT_EQ(form->windowTitle(), "転送先を調べています…");
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return form->windowTitle() == "転送先を調べています…"; }));
         EXPECT_NE(form->cursor().shape(), Qt::BusyCursor);
         expectAnswersWithCommandsWaiting(ui().ProgressBar1);
         if (closing) {
@@ -1670,6 +1677,43 @@ TEST_F(TForm1TransferTest, AFolderThatDoesNotAnswerHoldsNeitherTheWindowNorItsCl
         server->goOn();
     }
     EXPECT_TRUE(plans.empty());
+    EXPECT_TRUE(namesIn(stick.folder()).empty());
+}
+
+// Numbering ticked in the plan of 200,000 entries (one file, whose name they all take) is
+// planned again on the transfer's thread: the stick's server is stopped meanwhile, so a plan
+// made on the window's thread would hold it up until the server goes on. The window and the
+// dialog paint and their event loop turns while the plan waits; the plan shows once it is in.
+TEST_F(TForm1TransferTest, PlanningALongListAgainLeavesTheWindowPainting) {
+    TestMount stick(temp.makeFolder("stick"));
+    if (!stick.mountFat(temp / "stick.img"))
+        GTEST_SKIP() << stick.whyNot();
+    fill(std::vector<std::string>(200'000, temp.write("src/song.mp3", "x")));
+    inPlan = [&](PlanDialog& dialog) {
+        EXPECT_TRUE(dialog.summary().contains("コピーしないファイル: 199999"))
+            << dialog.summary().toStdString();
+        {
+            const StoppedServer server(temp / "stick.img");
+            ASSERT_TRUE(server.stopped());
+            QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+            int ticks = 0;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+            timer.start(1);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
+            EXPECT_TRUE(paints(&dialog));
+            EXPECT_TRUE(paints(ui().FIListBox1));
+            EXPECT_TRUE(dialog.isPlanning());
+            EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled());
+        }
+        ASSERT_TRUE(planned(dialog));
+        EXPECT_TRUE(dialog.summary().startsWith("200000 個のファイル"))
+            << dialog.summary().toStdString();
+        dialog.reject();
+    };
+    ASSERT_TRUE(startTransfer(stick.folder()));
+    ASSERT_TRUE(transferEnds());
+    EXPECT_EQ(plans.size(), 1u);
     EXPECT_TRUE(namesIn(stick.folder()).empty());
 }
 
