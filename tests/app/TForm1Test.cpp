@@ -1651,37 +1651,48 @@ TEST_F(TForm1TransferTest, AFolderThatDoesNotAnswerHoldsNeitherTheWindowNorItsCl
 // Numbering ticked in the plan of 200,000 entries (one file, whose name they all take) is
 // planned again on the transfer's thread: the stick's server is stopped meanwhile, so a plan
 // made on the window's thread would hold it up until the server goes on. The window and the
-// dialog paint and their event loop turns while the plan waits; the plan shows once it is in.
+// dialog paint and their event loop turns while the plan waits; the plan shows once it is in,
+// and Escape meanwhile gives the transfer up at once.
 TEST_F(TForm1TransferTest, PlanningALongListAgainLeavesTheWindowPainting) {
     TestMount stick(temp.makeFolder("stick"));
     if (!stick.mountFat(temp / "stick.img"))
         GTEST_SKIP() << stick.whyNot();
     fill(std::vector<std::string>(200'000, temp.write("src/song.mp3", "x")));
-    inPlan = [&](PlanDialog& dialog) {
-        EXPECT_TRUE(dialog.summary().contains("コピーしないファイル: 199999"))
-            << dialog.summary().toStdString();
-        {
-            const StoppedServer server(temp / "stick.img");
-            ASSERT_TRUE(server.stopped());
-            QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
-            int ticks = 0;
-            QTimer timer;
-            QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-            timer.start(1);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
-            EXPECT_TRUE(paints(&dialog));
-            EXPECT_TRUE(paints(ui().FIListBox1));
-            EXPECT_TRUE(dialog.isPlanning());
-            EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled());
-        }
-        ASSERT_TRUE(planned(dialog));
-        EXPECT_TRUE(dialog.summary().startsWith("200000 個のファイル"))
-            << dialog.summary().toStdString();
-        dialog.reject();
-    };
-    ASSERT_TRUE(startTransfer(stick.folder()));
-    ASSERT_TRUE(transferEnds());
-    EXPECT_EQ(plans.size(), 1u);
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape while planned again" : "planned again");
+        inPlan = [&](PlanDialog& dialog) {
+            EXPECT_TRUE(dialog.summary().contains("コピーしないファイル: 199999"))
+                << dialog.summary().toStdString();
+            {
+                const StoppedServer server(temp / "stick.img");
+                ASSERT_TRUE(server.stopped());
+                QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+                int ticks = 0;
+                QTimer timer;
+                QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+                timer.start(1);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 3; }));
+                EXPECT_TRUE(paints(&dialog));
+                EXPECT_TRUE(paints(ui().FIListBox1));
+                EXPECT_TRUE(dialog.isPlanning());
+                EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled());
+                if (escape) {
+                    QTest::keyClick(&dialog, Qt::Key_Escape);
+                    EXPECT_FALSE(form->isTransferring());
+                    EXPECT_TRUE(ui().BitBtn7->isEnabled());
+                    return;
+                }
+            }
+            ASSERT_TRUE(planned(dialog));
+            EXPECT_TRUE(dialog.summary().startsWith("200000 個のファイル"))
+                << dialog.summary().toStdString();
+            dialog.reject();
+        };
+        ASSERT_TRUE(startTransfer(stick.folder()));
+        ASSERT_TRUE(transferEnds());
+    }
+    EXPECT_EQ(plans.size(), 2u);
+    EXPECT_TRUE(boxes.shown.empty()) << "no report of a transfer that did not start";
     EXPECT_TRUE(namesIn(stick.folder()).empty());
 }
 
