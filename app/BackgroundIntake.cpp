@@ -86,8 +86,7 @@ private:
     void handOn() {
         handedOn_ = Clock::now();
         StringList entries = found_.items().takeEntries();
-        // A list file of directives alone still gives the list its head.
-        if (entries.isEmpty() && entries.head().empty())
+        if (entries.isEmpty())
             return;
         measure(entries);
         if (outcome_.placed) {

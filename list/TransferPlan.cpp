@@ -218,13 +218,12 @@ TransferPlan planTransfer(const StringList& entries, const TargetFolder& folder,
     plan.fileSystem = folder.fileSystem();
     const StringList::Texts texts = plan.entries.texts();
     plan.files.reserve(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const ListLine kind = listLineKind(texts[i], syntax);
+    for (const std::string_view entry : texts) {
+        const ListLine kind = listLineKind(entry, syntax);
         if (kind == ListLine::Comment || kind == ListLine::Blank)
             continue;
         PlannedFile& file = plan.files.emplace_back();
-        file.entry = texts[i];
-        file.lead = texts.lead(i);
+        file.entry = entry;
     }
     lookUpSources(plan.files, syntax);
     decide(plan, folder, request, syntax);
