@@ -460,8 +460,12 @@ void StringList::assign(StringList&& other) {
     other.mergePending();
     change({Change::Kind::Reset}, [&] {
         entries_ = std::exchange(other.entries_, {});
-        // This list's own bytes stay only as far as the new texts use them.
+        // This list's own bytes stay only as far as the new texts use them, and it goes on
+        // writing where `other` would have, in a block that it now holds.
         blocks_ = std::exchange(other.blocks_, {});
+        writing_ = std::exchange(other.writing_, {});
+        free_ = std::exchange(other.free_, nullptr);
+        room_ = std::exchange(other.room_, 0);
         storedBytes_ = other.storedBytes_;
         pendingFrom_ = sorted_ && !other.sorted_ ? 0 : entries_.size();
         mergePending();

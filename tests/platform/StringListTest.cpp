@@ -1,6 +1,7 @@
 #include "platform/StringList.h"
 
 #include <algorithm>
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,25 @@ TEST(StringListTest, AssigningAListTakesItsPlace) {
         EXPECT_EQ(list.lines(), sorted ? Lines({"0", "a", "B", "c"}) : Lines({"a", "B", "c", "0"}));
         EXPECT_EQ(observer.log, sorted ? "<X0 >X0 <X0 >X0 <I0 >I0 " : "<X0 >X0 <X0 >X0 <I3 >I3 ");
     }
+}
+
+// What a list writes after it took another's place stays as long as the list: the memory
+// that it wrote into before is given back and used again meanwhile.
+TEST(StringListTest, TextsWrittenAfterAnAssignLastAsLongAsTheList) {
+    StringList list;
+    list.append("old");
+    StringList other;
+    other.append("new");
+    list.assign(std::move(other));
+    list.append("kept");
+    for (int i = 0; i < 1000; ++i)
+        list.append(std::string(200, 'z'));
+    std::vector<std::unique_ptr<char[]>> reused;
+    for (int i = 0; i < 1000; ++i) {
+        reused.emplace_back(new char[256]);
+        std::fill_n(reused.back().get(), 256, 'q');
+    }
+    EXPECT_EQ(list[1], "kept");
 }
 
 TEST(StringListTest, SortedModeCanIgnoreTextsEqualToOneHeld) {
