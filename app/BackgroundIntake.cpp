@@ -86,7 +86,8 @@ private:
     void handOn() {
         handedOn_ = Clock::now();
         StringList entries = found_.items().takeEntries();
-        if (entries.isEmpty())
+        // A list file of directives alone still gives the list its head.
+        if (entries.isEmpty() && entries.head().empty())
             return;
         measure(entries);
         if (outcome_.placed) {

@@ -270,12 +270,22 @@ Options parseOptions(const std::vector<std::string>& arguments) {
 }
 
 // The entries one a line, or each ended by a zero byte, which no entry holds (as find
-// -print0). An entry with a line break in it would read as two: it is left out of lines
-// and named. Gives whether any was.
+// -print0), with the lines of the list's head first and each entry's lead above it, as a list
+// file holds them. An entry with a line break in it would read as two: it is left out of
+// lines, with its lead, and named. Gives whether any was.
 bool printEntries(const StringList& entries, bool nullSeparated, std::ostream& out,
                   std::ostream& err) {
+    const auto print = [&](std::string_view line) {
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+        out.put(nullSeparated ? '\0' : '\n');
+    };
+    for (const std::string_view line :
+         headLines(entries, ListEncoding::CodePage, entries.codePage()))
+        print(line);
     bool leftOut = false;
-    for (const std::string_view entry : entries.texts()) {
+    const StringList::Texts texts = entries.texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string_view entry = texts[i];
         if (!nullSeparated && holdsLineBreak(entry)) {
             err << program << ": "
                 << userText("%1: 標準出力の行に入れませんでした: %2 (-0 なら出せます)",
@@ -284,8 +294,8 @@ bool printEntries(const StringList& entries, bool nullSeparated, std::ostream& o
             leftOut = true;
             continue;
         }
-        out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
-        out.put(nullSeparated ? '\0' : '\n');
+        forEachLine(texts.lead(i), print);
+        print(entry);
     }
     return leftOut;
 }

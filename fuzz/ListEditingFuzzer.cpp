@@ -7,6 +7,7 @@
 // one byte each (its value mod the number of commands), followed by what the command takes:
 // a byte for an index or a count, texts as a length byte and that many bytes.
 #include "fuzz/Check.h"
+#include "list/ExtendedM3u.h"
 #include "list/ListEditor.h"
 #include "list/ListFile.h"
 #include "list/ListText.h"
@@ -331,9 +332,65 @@ std::vector<std::u16string> inUtf16(const Lines& lines, const CodePage& codePage
     return units;
 }
 
+// The name that the list holds one line of its head by: "#EXTM3U", "#PLAYLIST".
+std::string directiveName(std::string_view line) {
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    return std::string(line.substr(0, line.find_first_of(": \t")));
+}
+
+// The lines of a list file, read back, as a list written in the code page gives them again:
+// the lines that describe the list first, the first of each name; then every other line in
+// order, but for those that describe an entry, which go directly above the next entry, past
+// comments and blank lines (and stay where they are after the last entry).
+Lines readBack(const Lines& lines) {
+    using Role = StringList::LineRole;
+    Lines head, body, lead;
+    std::size_t lastEntry = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (m3uLineRole(lines[i]) == Role::Entry)
+            lastEntry = i;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        switch (m3uLineRole(line)) {
+        case Role::Head:
+            if (std::none_of(head.begin(), head.end(), [&](const std::string& held) {
+                    return directiveName(held) == directiveName(line);
+                }))
+                head.push_back(line);
+            break;
+        case Role::Lead:
+            (i < lastEntry ? lead : body).push_back(line);
+            break;
+        case Role::Entry:
+            body.insert(body.end(), lead.begin(), lead.end());
+            lead.clear();
+            body.push_back(line);
+            break;
+        case Role::Other:
+            body.push_back(line);
+            break;
+        }
+    }
+    head.insert(head.end(), body.begin(), body.end());
+    return head;
+}
+
+// The list's lines: its head as it holds it, each entry below its lead.
+Lines linesOf(const StringList& list) {
+    Lines lines(list.head().begin(), list.head().end());
+    const StringList::Texts texts = list.texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        forEachLine(texts.lead(i), [&](std::string_view line) { lines.emplace_back(line); });
+        lines.emplace_back(texts[i]);
+    }
+    return lines;
+}
+
 // Saved as UTF-16, which reads back as the same characters, over an older, longer list:
 // in place when a hard link shares the file, else by a replace that leaves the link
-// alone.
+// alone. Read back, the directives of extended M3U lists go to the list's head and above
+// their entries.
 void checkSave(ListEditor& editor, const Lines& texts, const CodePage& codePage, bool inPlace) {
     const fs::path list = runFolder() / "list.m3u";
     const fs::path link = runFolder() / "link.lst";
@@ -358,11 +415,11 @@ void checkSave(ListEditor& editor, const Lines& texts, const CodePage& codePage,
 
     StringList read(codePage);
     CHECK(ReadM3u(list.string(), read, codePage).empty());
-    CHECK(inUtf16(read.lines(), codePage) == inUtf16(kept, codePage));
+    CHECK(inUtf16(linesOf(read), codePage) == inUtf16(readBack(kept), codePage));
     if (inPlace) {
         StringList throughLink(codePage);
         ReadLst(link.string(), throughLink, codePage);
-        CHECK(throughLink.lines() == read.lines());
+        CHECK(linesOf(throughLink) == linesOf(read));
         CHECK(fs::hard_link_count(list) == 2);
     }
 }

@@ -1,9 +1,12 @@
 // Feeds lines to the piecewise list writer and checks which it leaves out and the bytes it
-// hands over. The first byte chooses the form (its value mod 3: the code page, UTF-16,
-// UTF-8) and the code page (bit 2: CP932, else UTF-8); the second how many times the lines
-// are repeated, so that a list runs over several pieces; the rest are the lines, separated
-// by zero bytes, which no entry holds.
+// hands over. The first byte chooses the form (its value mod 4: the code page, UTF-16,
+// UTF-8, Shift_JIS), the code page (bit 2: CP932, else UTF-8) and whether the lines are
+// taken as a list file's (bit 3: the directives of extended M3U lists become the list's head
+// and the leads of its entries); the second how many times the lines are repeated, so that a
+// list runs over several pieces; the rest are the lines, separated by zero bytes, which no
+// entry holds.
 #include "fuzz/Check.h"
+#include "list/ExtendedM3u.h"
 #include "list/ListFile.h"
 #include "list/ListText.h"
 #include "platform/CodePage.h"
@@ -106,6 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::size_t{1} + data[1]);
     StringList list(codePage);
     list.assign(lines);
+    if (data[0] & 8)
+        list.gatherLeads(m3uLineRole);
 
     std::string bytes;
     const std::vector<LeftOutLine> leftOut = writeListPieces(
@@ -113,20 +118,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A line is left out exactly when the form cannot hold it: a line break always; bytes
     // that are no characters of the code page where the text is converted, and characters
-    // that Shift_JIS lacks.
+    // that Shift_JIS lacks. An entry goes with its lead; a line of a lead or of the head goes
+    // alone.
+    const LeftOut notHeld = notHeldReason(encoding);
     std::vector<std::string> kept;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const bool breaks = breaksLine(lines[i]);
-        if (!breaks && holds(lines[i], encoding, codePage)) {
-            kept.push_back(lines[i]);
+    std::vector<LeftOutLine> expected;
+    for (const std::string_view line : headLines(list, encoding, codePage)) {
+        if (holds(line, encoding, codePage))
+            kept.emplace_back(line);
+        else
+            expected.push_back({std::nullopt, notHeld, std::string(line)});
+    }
+    const StringList::Texts texts = list.texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (breaksLine(texts[i]) || !holds(texts[i], encoding, codePage)) {
+            expected.push_back({i, breaksLine(texts[i]) ? LeftOut::LineBreak : notHeld});
             continue;
         }
-        CHECK(next < leftOut.size() && leftOut[next].index == i);
-        CHECK(leftOut[next].reason == (breaks ? LeftOut::LineBreak : notHeldReason(encoding)));
-        ++next;
+        forEachLine(texts.lead(i), [&](std::string_view line) {
+            if (holds(line, encoding, codePage))
+                kept.emplace_back(line);
+            else
+                expected.push_back({i, notHeld, std::string(line)});
+        });
+        kept.emplace_back(texts[i]);
     }
-    CHECK(next == leftOut.size());
+    CHECK(leftOut == expected);
 
     // The pieces are the bytes of the kept lines converted as a whole, and read back as the
     // same characters. (CP932 has two codes for some characters, NEC's and IBM's: a name

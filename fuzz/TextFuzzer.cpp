@@ -78,15 +78,17 @@ void checkM3u(const std::string& bytes, const CodePage& codePage) {
 
 // The kinds of list files that other programs write.
 void checkPlaylists(const std::string& input) {
-    if (const auto locations = plsLocations(input)) {
-        for (const std::string_view location : *locations) {
+    if (const auto entries = plsEntries(input)) {
+        for (const PlsEntry& entry : *entries) {
+            const std::string_view location = entry.location;
             CHECK(!location.empty() && location.data() >= input.data() &&
                   location.data() + location.size() <= input.data() + input.size());
             CHECK(location.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos);
         }
     }
-    if (const auto xspf = xspfLocations(input)) {
-        for (const std::string& location : xspf->locations) {
+    if (const auto xspf = xspfTracks(input)) {
+        for (const XspfTrack& track : xspf->tracks) {
+            const std::string& location = track.location;
             CHECK(!location.empty());
             CHECK(location.front() != ' ' && location.back() != ' ');
         }

@@ -45,13 +45,19 @@ std::string nameLine(std::string name, const PathSyntax& syntax) {
 
 StringList namesOnly(const StringList& entries, const PathSyntax& syntax) {
     StringList names(syntax.codePage());
-    for (const std::string_view entry : entries.texts()) {
+    for (const std::string_view line : entries.head())
+        names.addHead(line);
+    const StringList::Texts texts = entries.texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string_view entry = texts[i];
         // A comment or directive is no path: "#EXTINF:215,AC/DC - Live" keeps its slash.
         if (listLineKind(entry, syntax) == ListLine::Comment)
             names.append(entry);
         else
             names.append(
                 nameLine(StripPath(entry, syntax.pathPart(entry), syntax.codePage()), syntax));
+        if (const std::string_view lead = texts.lead(i); !lead.empty())
+            names.setLead(static_cast<int>(i), lead);
     }
     return names;
 }
@@ -270,7 +276,9 @@ ListEditor::leftOutEntries(const std::vector<LeftOutLine>& leftOut) const {
     const StringList& entries = entries_.items();
     std::vector<LeftOutEntry> named;
     for (const LeftOutLine& line : leftOut)
-        named.push_back({std::string(entries[static_cast<int>(line.index)]), line.reason});
+        named.push_back(
+            {line.line.empty() ? std::string(entries[static_cast<int>(*line.index)]) : line.line,
+             line.reason});
     return named;
 }
 

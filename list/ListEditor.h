@@ -24,9 +24,9 @@ std::string StripPath(std::string_view entry, std::string_view path,
 // name), the name behind "./" (or ".\").
 std::string nameLine(std::string name, const PathSyntax& syntax = systemPathSyntax());
 
-// Every entry stripped of its own path part, but for "#" lines, which stay whole: the lines
-// "パス削除" writes. A name that would read back as no file beside the list, "#start.wav",
-// is written as "./#start.wav" (by the syntax's separator).
+// Every entry stripped of its own path part, but for "#" lines, which stay whole, as do the
+// head and the leads: the lines "パス削除" writes. A name that would read back as no file beside
+// the list, "#start.wav", is written as "./#start.wav" (by the syntax's separator).
 StringList namesOnly(const StringList& entries, const PathSyntax& syntax = systemPathSyntax());
 
 // The folder above the folder of `path`, where the save dialog opens for new entries:
@@ -120,7 +120,9 @@ public:
     // Writes the list to `path`, with the entries' paths stripped in the file when
     // `stripPaths`; the list keeps its full paths. An .m3u8 file is written in UTF-8,
     // whatever `encoding` says. The file becomes the list source path.
-    // Gives the entries that the form cannot hold exactly, which the file leaves out.
+    // Gives the entries that the form cannot hold exactly, which the file leaves out with the
+    // lines that lead them; and, as lines, the lines of a lead or of the head that the file
+    // leaves out alone (a title that Shift_JIS cannot hold above a file that it can).
     struct LeftOutEntry {
         std::string entry;
         LeftOut reason;

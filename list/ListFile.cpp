@@ -1,5 +1,6 @@
 #include "list/ListFile.h"
 
+#include "list/ExtendedM3u.h"
 #include "list/ListLine.h"
 #include "list/ListText.h"
 #include "list/PlsFile.h"
@@ -48,6 +49,54 @@ std::optional<std::string> encoded(std::string_view piece, ListEncoding encoding
         break;
     }
     return CodePage::utf8().fromUtf16(*units);
+}
+
+// A track of a PLS or XSPF list, in the code page.
+struct Track {
+    std::string location;
+    std::optional<std::int64_t> seconds;
+    std::string title;
+};
+
+// Replaces `lines` by the tracks' locations, each led by its length and title as "#EXTINF"
+// under "#EXTM3U", where the list gives either.
+void assignTracks(StringList& lines, const std::vector<Track>& tracks) {
+    StringList read(lines.codePage());
+    for (const Track& track : tracks) {
+        read.append(track.location);
+        if (!track.seconds && track.title.empty())
+            continue;
+        read.addHead("#EXTM3U");
+        read.setLead(read.count() - 1, extInfLine(track.seconds, track.title) + "\r\n");
+    }
+    lines.assign(std::move(read));
+}
+
+// "Creator - Title", as players write an entry's title.
+std::string xspfTitle(const XspfTrack& track) {
+    if (track.creator.empty() || track.title.empty())
+        return track.creator + track.title;
+    return track.creator + " - " + track.title;
+}
+
+std::optional<std::int64_t> nearestSecond(std::optional<std::int64_t> milliseconds) {
+    if (!milliseconds)
+        return std::nullopt;
+    return *milliseconds / 1000 + (*milliseconds % 1000 >= 500);
+}
+
+// Whether the list file's bytes in `encoding` are UTF-8.
+bool writesUtf8(ListEncoding encoding, const CodePage& codePage) {
+    return encoding == ListEncoding::Utf8 ||
+           (encoding == ListEncoding::CodePage && codePage == CodePage::utf8());
+}
+
+// Whether an "#EXTENC" line names UTF-8, the one form that lists name.
+bool namesUtf8(std::string_view line) {
+    std::string value(line.substr(std::min(line.find(':'), line.size() - 1) + 1));
+    std::erase_if(value, [](char c) { return c == ' ' || c == '\t' || c == '-'; });
+    std::transform(value.begin(), value.end(), value.begin(), asciiLower);
+    return value == "utf8";
 }
 
 LeftOut notHeldIn(ListEncoding encoding) {
@@ -104,6 +153,19 @@ std::string listFileBytes(std::string_view text, bool utf16, const CodePage& cod
     return std::string(byteOrderMark) + utf16ToLittleEndian(codePage.toUtf16(text));
 }
 
+std::vector<std::string_view> headLines(const StringList& list, ListEncoding encoding,
+                                        const CodePage& codePage) {
+    std::vector<std::string_view> lines;
+    for (const std::string_view line : list.head()) {
+        if (isDirective(line, "#EXTM3U"))
+            lines.insert(lines.begin(), line);
+        else if (!isDirective(line, "#EXTENC") ||
+                 (writesUtf8(encoding, codePage) && namesUtf8(line)))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 std::vector<LeftOutLine> writeListPieces(const StringList& list, ListEncoding encoding,
                                          const CodePage& codePage,
                                          const std::function<void(std::string_view)>& write) {
@@ -114,47 +176,80 @@ std::vector<LeftOutLine> writeListPieces(const StringList& list, ListEncoding en
     if (encoding == ListEncoding::Utf16)
         write(byteOrderMark);
     const LeftOut notHeld = notHeldIn(encoding);
+    const bool passing = passesThrough(encoding, codePage);
+    const auto held = [&](std::string_view line) {
+        return passing || encoded(line, encoding, codePage).has_value();
+    };
     std::vector<LeftOutLine> leftOut;
-    const auto lines = list.texts();
     std::string piece;
-    std::size_t pieceStart = 0; // the index of the piece's first line
+    // The head, a few lines at most, line by line.
+    for (const std::string_view line : headLines(list, encoding, codePage)) {
+        if (holdsLineBreak(line)) {
+            leftOut.push_back({std::nullopt, LeftOut::LineBreak, std::string(line)});
+        } else if (!held(line)) {
+            leftOut.push_back({std::nullopt, notHeld, std::string(line)});
+        } else {
+            piece += line;
+            piece += "\r\n";
+        }
+    }
+    if (!piece.empty())
+        write(passing ? piece : *encoded(piece, encoding, codePage));
+    piece.clear();
+    // Each entry is written below its lead, or left out with it.
+    const auto lines = list.texts();
+    std::vector<LeftOutLine> pieceLeftOut; // the piece's entries with line breaks
+    std::size_t pieceStart = 0;            // the index of the piece's first entry
     const auto writePiece = [&](std::size_t pieceEnd) {
-        if (passesThrough(encoding, codePage)) {
+        std::optional<std::string> bytes;
+        if (passing) {
             write(piece);
-        } else if (const std::optional<std::string> bytes = encoded(piece, encoding, codePage)) {
+        } else if ((bytes = encoded(piece, encoding, codePage))) {
             write(*bytes);
         } else {
             // Seldom: a line has characters that the form lacks. The piece is made again
-            // without such lines.
+            // without such lines: an entry with its lead, or a line of a lead alone.
             piece.clear();
+            pieceLeftOut.clear();
             for (std::size_t i = pieceStart; i < pieceEnd; ++i) {
-                if (holdsLineBreak(lines[i]))
+                if (holdsLineBreak(lines[i])) {
+                    leftOut.push_back({i, LeftOut::LineBreak});
                     continue;
-                if (!encoded(lines[i], encoding, codePage)) {
+                }
+                if (!held(lines[i])) {
                     leftOut.push_back({i, notHeld});
                     continue;
                 }
+                forEachLine(lines.lead(i), [&](std::string_view line) {
+                    if (!held(line)) {
+                        leftOut.push_back({i, notHeld, std::string(line)});
+                        return;
+                    }
+                    piece += line;
+                    piece += "\r\n";
+                });
                 piece += lines[i];
                 piece += "\r\n";
             }
             write(*encoded(piece, encoding, codePage));
         }
+        leftOut.insert(leftOut.end(), pieceLeftOut.begin(), pieceLeftOut.end());
+        pieceLeftOut.clear();
         piece.clear();
         pieceStart = pieceEnd;
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (holdsLineBreak(lines[i])) {
-            leftOut.push_back({i, LeftOut::LineBreak});
+            pieceLeftOut.push_back({i, LeftOut::LineBreak});
             continue;
         }
+        piece += lines.lead(i);
         piece += lines[i];
         piece += "\r\n";
         if (piece.size() >= pieceSize)
             writePiece(i + 1);
     }
     writePiece(lines.size());
-    std::sort(leftOut.begin(), leftOut.end(),
-              [](const LeftOutLine& a, const LeftOutLine& b) { return a.index < b.index; });
     return leftOut;
 }
 
@@ -179,17 +274,30 @@ ListReading readListFile(const std::string& path, ListFormat format, StringList&
     HeldText bytes = readWholeFile(path);
     ListReading reading;
     if (format == ListFormat::Xspf) {
-        std::optional<XspfList> xspf = xspfLocations(bytes);
+        std::optional<XspfList> xspf = xspfTracks(bytes);
         reading.isList = xspf.has_value();
         if (xspf) {
             // Its text is UTF-8, whatever the document's encoding.
-            if (codePage != CodePage::utf8()) {
-                for (std::string& location : xspf->locations)
-                    location = codePage.fromUtf16(CodePage::utf8().toUtf16(location));
-                for (ListFault& fault : xspf->faults)
-                    fault.text = codePage.fromUtf16(CodePage::utf8().toUtf16(fault.text));
-            }
-            lines.assign(xspf->locations);
+            const auto inCodePage = [&](const std::string& text) {
+                return codePage == CodePage::utf8()
+                           ? text
+                           : codePage.fromUtf16(CodePage::utf8().toUtf16(text));
+            };
+            // A title that the code page cannot hold is none rather than a wrong one.
+            const auto titleOf = [&](const XspfTrack& track) {
+                const std::string title = xspfTitle(track);
+                const std::string converted = inCodePage(title);
+                return CodePage::utf8().toUtf16(title) == codePage.toUtf16Exactly(converted)
+                           ? converted
+                           : std::string();
+            };
+            std::vector<Track> tracks;
+            for (const XspfTrack& track : xspf->tracks)
+                tracks.push_back({inCodePage(track.location), nearestSecond(track.milliseconds),
+                                  titleOf(track)});
+            for (ListFault& fault : xspf->faults)
+                fault.text = inCodePage(fault.text);
+            assignTracks(lines, tracks);
             reading.locations = true;
             reading.faults = std::move(xspf->faults);
         }
@@ -207,13 +315,21 @@ ListReading readListFile(const std::string& path, ListFormat format, StringList&
                  format == ListFormat::M3u8 ? Unmarked::Utf8 : Unmarked::InCodePage, namesItem);
     reading.faults = std::move(read.faults);
     if (format != ListFormat::Pls) {
-        lines.assignLines(std::move(read.text));
+        // Gathered in the order read, whatever order `lines` keeps.
+        StringList entries(lines.codePage());
+        entries.assignLines(std::move(read.text));
+        entries.gatherLeads(m3uLineRole);
+        lines.assign(std::move(entries));
         return reading;
     }
-    const std::optional<std::vector<std::string_view>> pls = plsLocations(read.text);
+    const std::optional<std::vector<PlsEntry>> pls = plsEntries(read.text);
     reading.isList = pls.has_value();
     if (pls) {
-        lines.assign(std::vector<std::string>(pls->begin(), pls->end()));
+        std::vector<Track> tracks;
+        for (const PlsEntry& entry : *pls)
+            tracks.push_back(
+                {std::string(entry.location), entry.seconds, std::string(entry.title)});
+        assignTracks(lines, tracks);
         reading.locations = true;
     }
     return reading;

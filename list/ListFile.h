@@ -13,8 +13,11 @@
 
 // List files: one entry a line, each line ended by CR LF, in the code page, as UTF-16
 // little-endian after the mark FF FE, or (an .m3u8 list) in UTF-8. Lines are taken as they
-// stand. Reading also knows what lists made elsewhere hold (see ListText): the marks FE FF
-// and EF BB BF, Shift_JIS lists, and PLS and XSPF lists, whose locations are their lines.
+// stand, but for the directives of extended M3U lists (see ExtendedM3u), which are read into
+// the list's head and its entries' leads, and written first and above their entries again.
+// Reading also knows what lists made elsewhere hold (see ListText): the marks FE FF and
+// EF BB BF, Shift_JIS lists, and PLS and XSPF lists, whose locations are their lines, and whose
+// titles and lengths are their entries' "#EXTINF" leads.
 
 // The kinds of list file, by their extension: .m3u, .m3u8, .lst, .pls and .xspf, in any
 // case. Any other file is no list.
@@ -50,14 +53,23 @@ std::string leftOutCause(LeftOut reason);
 // Whether `line` holds a CR or an LF, which would end it early where lines are read.
 bool holdsLineBreak(std::string_view line);
 
+// What a list file leaves out: the entry at `index` with its lead, or, where `line` is given,
+// that line alone, of the entry's lead or (without an index) of the list's head.
 struct LeftOutLine {
-    std::size_t index;
+    std::optional<std::size_t> index;
     LeftOut reason;
+    std::string line = {};
     bool operator==(const LeftOutLine&) const = default;
 };
 
-// Writes `lines` in place of the file (see FileSaver), each followed by CR LF, leaving out
-// those that the form cannot hold exactly; gives those, in order. The lines are never
+// The lines of `list`'s head as a list file in `encoding` starts with them: "#EXTM3U" first,
+// where players look for it; "#EXTENC" only where it names the form written, UTF-8.
+std::vector<std::string_view> headLines(const StringList& list, ListEncoding encoding,
+                                        const CodePage& codePage);
+
+// Writes `lines` in place of the file (see FileSaver), each followed by CR LF, the head first
+// and each entry below its lead, leaving out those that the form cannot hold exactly; gives
+// those, in order. The lines are never
 // joined into one text: a large list is written in pieces. A name that lines cannot be
 // written under (listNameFault) is refused with EStreamError, and nothing is written.
 std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList& lines,
@@ -81,9 +93,10 @@ struct ListReading {
 };
 
 // Replaces `lines` by the lines of the list file at `path` (for PLS and XSPF, by its
-// locations), as written: relative paths stay relative. Only a regular file is read; one
-// that cannot be read throws and leaves `lines` as they were. A line of a Shift_JIS list
-// whose own bytes name an existing item, from the list's folder, keeps those bytes.
+// locations), as written: relative paths stay relative. The directives of an extended M3U
+// list go into the head and the leads of the entries they describe. Only a regular file is read;
+// one that cannot be read throws and leaves `lines` as they were. A line of a Shift_JIS list whose
+// own bytes name an existing item, from the list's folder, keeps those bytes.
 ListReading readListFile(const std::string& path, ListFormat format, StringList& lines,
                          const CodePage& codePage = systemCodePage());
 

@@ -3,6 +3,8 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <map>
 
 namespace {
 
@@ -37,17 +39,32 @@ bool numberLess(std::string_view a, std::string_view b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
+// Numbers in their order, for keys "01" and "1" alike.
+struct NumberLess {
+    bool operator()(std::string_view a, std::string_view b) const { return numberLess(a, b); }
+};
+
 struct Numbered {
     std::string_view number;
     std::string_view location;
 };
 
+// A length in seconds as players write it; none for -1 (unknown) or what is no number.
+std::optional<std::int64_t> secondsOf(std::string_view value) {
+    std::int64_t seconds = -1;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (error != std::errc() || end != value.data() + value.size() || seconds < 0)
+        return std::nullopt;
+    return seconds;
+}
+
 } // namespace
 
-std::optional<std::vector<std::string_view>> plsLocations(std::string_view text) {
+std::optional<std::vector<PlsEntry>> plsEntries(std::string_view text) {
     std::optional<bool> isPls; // told by the first line that is not blank
     bool inPlaylist = false;
     std::vector<Numbered> files;
+    std::map<std::string_view, std::string_view, NumberLess> titles, lengths;
     forEachLine(text, [&](std::string_view line) {
         const std::string_view content = trimmed(line);
         if (content.empty() || (isPls && !*isPls))
@@ -58,23 +75,36 @@ std::optional<std::vector<std::string_view>> plsLocations(std::string_view text)
             return;
         }
         const std::size_t equals = line.find('=');
+        if (!inPlaylist || equals == std::string_view::npos)
+            return;
         const std::string_view key = trimmed(line.substr(0, equals));
-        if (!inPlaylist || equals == std::string_view::npos || key.size() < 5 ||
-            !sameAscii(key.substr(0, 4), "file") || !isDigits(key.substr(4)))
+        const std::size_t digits = std::min(key.find_first_of("0123456789"), key.size());
+        const std::string_view name = key.substr(0, digits);
+        const std::string_view number = key.substr(digits);
+        if (!isDigits(number))
             return;
         // Blanks after "=" are the writer's layout, as in other INI files.
-        std::string_view location = line.substr(equals + 1);
-        location.remove_prefix(std::min(location.find_first_not_of(blanks), location.size()));
-        if (!location.empty())
-            files.push_back({key.substr(4), location});
+        std::string_view value = line.substr(equals + 1);
+        value.remove_prefix(std::min(value.find_first_not_of(blanks), value.size()));
+        if (sameAscii(name, "file") && !value.empty())
+            files.push_back({number, value});
+        else if (sameAscii(name, "title"))
+            titles.emplace(number, value);
+        else if (sameAscii(name, "length"))
+            lengths.emplace(number, trimmed(value));
     });
     if (!isPls.value_or(false))
         return std::nullopt;
     std::stable_sort(files.begin(), files.end(), [](const Numbered& a, const Numbered& b) {
         return numberLess(a.number, b.number);
     });
-    std::vector<std::string_view> locations;
-    for (const Numbered& file : files)
-        locations.push_back(file.location);
-    return locations;
+    std::vector<PlsEntry> entries;
+    for (const Numbered& file : files) {
+        PlsEntry& entry = entries.emplace_back(PlsEntry{file.location, {}, std::nullopt});
+        if (const auto title = titles.find(file.number); title != titles.end())
+            entry.title = title->second;
+        if (const auto length = lengths.find(file.number); length != lengths.end())
+            entry.seconds = secondsOf(length->second);
+    }
+    return entries;
 }

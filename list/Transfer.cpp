@@ -261,11 +261,15 @@ std::vector<LeftOutName> writeListOnTarget(const TransferPlan& plan, const Trans
                                            const TargetFolder& folder, const std::string& name,
                                            ListEncoding encoding, const PathSyntax& syntax) {
     StringList lines(syntax.codePage());
+    for (const std::string_view line : plan.entries.head())
+        lines.addHead(line);
     std::vector<const PlannedFile*> there;
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
         const CopyOutcome outcome = report.outcomes[i];
         if (outcome == CopyOutcome::Copied || outcome == CopyOutcome::AlreadyThere) {
             lines.append(nameLine(plan.files[i].name, syntax));
+            if (!plan.files[i].lead.empty())
+                lines.setLead(lines.count() - 1, plan.files[i].lead);
             there.push_back(&plan.files[i]);
         }
     }
@@ -277,6 +281,6 @@ std::vector<LeftOutName> writeListOnTarget(const TransferPlan& plan, const Trans
     file.commit();
     std::vector<LeftOutName> leftOut;
     for (const LeftOutLine& line : leftOutLines)
-        leftOut.push_back({there[line.index]->name, line.reason});
+        leftOut.push_back({line.line.empty() ? there[*line.index]->name : line.line, line.reason});
     return leftOut;
 }

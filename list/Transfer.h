@@ -70,7 +70,8 @@ TransferReport runTransfer(const TransferPlan& plan, const TargetFolder& folder,
                            std::stop_token stop = {});
 
 // Writes the list of what the transfer put in the folder (each file copied or already there,
-// by the name it has there, names only, in list order) into the folder as `name`, in
+// by the name it has there, names only, in list order, below the lines that describe it, and
+// the head of the list first) into the folder as `name`, in
 // `encoding`, as a save into the folder held writes (see FileSaver), throwing as it does.
 // Gives the names that the form could not hold, which are left out.
 std::vector<LeftOutName> writeListOnTarget(const TransferPlan& plan, const TransferReport& report,

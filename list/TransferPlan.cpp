@@ -218,12 +218,13 @@ TransferPlan planTransfer(const StringList& entries, const TargetFolder& folder,
     plan.fileSystem = folder.fileSystem();
     const StringList::Texts texts = plan.entries.texts();
     plan.files.reserve(texts.size());
-    for (const std::string_view entry : texts) {
-        const ListLine kind = listLineKind(entry, syntax);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const ListLine kind = listLineKind(texts[i], syntax);
         if (kind == ListLine::Comment || kind == ListLine::Blank)
             continue;
         PlannedFile& file = plan.files.emplace_back();
-        file.entry = entry;
+        file.entry = texts[i];
+        file.lead = texts.lead(i);
     }
     lookUpSources(plan.files, syntax);
     decide(plan, folder, request, syntax);

@@ -28,6 +28,7 @@ struct PlannedFile {
     };
 
     std::string_view entry; // as the list has it, in the plan's copy of the list
+    std::string_view lead;  // the lines that describe it there ("#EXTINF"), if any
     std::string name;       // in the target folder
     FileFacts facts;        // of the source
     // What keeps the source from being copied at all (missing, not a regular file), found

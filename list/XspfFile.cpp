@@ -3,16 +3,14 @@
 #include "platform/XmlReader.h"
 
 #include <array>
+#include <charconv>
 
 namespace {
 
 constexpr std::string_view blanks = " \t\r\n";
 
-// The elements from the root down to a location; a reading inside the first three is in a
-// track.
-constexpr std::array<std::string_view, 4> locationPath = {"playlist", "trackList", "track",
-                                                          "location"};
-constexpr std::size_t inTrack = 3;
+// The elements from the root down to a track.
+constexpr std::array<std::string_view, 3> trackPath = {"playlist", "trackList", "track"};
 
 std::string trimmed(const std::string& text) {
     const std::size_t first = text.find_first_not_of(blanks);
@@ -21,60 +19,156 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+std::optional<std::int64_t> millisecondsOf(const std::string& text) {
+    std::int64_t milliseconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), milliseconds);
+    if (error != std::errc() || end != text.data() + text.size() || milliseconds < 0)
+        return std::nullopt;
+    return milliseconds;
+}
+
+// The elements of a track that the list takes.
+enum class Field { None, Location, Title, Creator, Duration };
+
+Field fieldNamed(std::string_view name) {
+    if (name == "location")
+        return Field::Location;
+    if (name == "title")
+        return Field::Title;
+    if (name == "creator")
+        return Field::Creator;
+    return name == "duration" ? Field::Duration : Field::None;
+}
+
+// The reading of one track at a time.
+class TrackReader {
+public:
+    explicit TrackReader(XspfList& list)
+        : list_(list) {}
+
+    void startTrack() {
+        track_ = {};
+        located_ = false;
+        listed_ = false;
+    }
+    // The track ends, or the reading stops within it.
+    void endTrack() {
+        if (listed_)
+            list_.tracks.push_back(std::move(track_));
+        startTrack();
+    }
+
+    void startField(std::string_view name) {
+        field_ = fieldNamed(name);
+        text_.clear();
+        entityLine_ = 0;
+    }
+    void text(std::string_view text) {
+        if (field_ != Field::None)
+            text_ += text;
+    }
+    void skipped(std::string_view name, std::size_t line) {
+        if (field_ == Field::None)
+            return;
+        text_ += '&' + std::string(name) + ';';
+        if (entityLine_ == 0)
+            entityLine_ = line;
+    }
+    void endField() {
+        switch (field_) {
+        case Field::Location:
+            endLocation();
+            break;
+        case Field::Title:
+            keepFirst(track_.title);
+            break;
+        case Field::Creator:
+            keepFirst(track_.creator);
+            break;
+        case Field::Duration:
+            if (!track_.milliseconds)
+                track_.milliseconds = millisecondsOf(trimmed(text_));
+            break;
+        case Field::None:
+            break;
+        }
+        field_ = Field::None;
+    }
+
+private:
+    void endLocation() {
+        if (located_)
+            return;
+        std::string found = trimmed(text_);
+        located_ = !found.empty();
+        // A location with a piece missing would name another file: the track is left out
+        // rather than given another location of its own.
+        if (entityLine_ != 0) {
+            list_.faults.push_back({ListFault::Kind::UnknownEntity, entityLine_, std::move(found)});
+        } else if (located_) {
+            track_.location = std::move(found);
+            listed_ = true;
+        }
+    }
+    // A text with a piece missing is no text of the track's.
+    void keepFirst(std::string& value) {
+        if (value.empty() && entityLine_ == 0)
+            value = trimmed(text_);
+    }
+
+    XspfList& list_;
+    XspfTrack track_;
+    bool located_ = false; // its first location was read
+    bool listed_ = false;  // and is whole: the track is one of the list's
+    Field field_ = Field::None;
+    std::string text_;
+    // The line of the first entity whose text the field lacks, or 0.
+    std::size_t entityLine_ = 0;
+};
+
 } // namespace
 
-std::optional<XspfList> xspfLocations(std::string_view document) {
+std::optional<XspfList> xspfTracks(std::string_view document) {
     XspfList list;
-    // How deep the reading is, and how much of that follows the path to a location.
+    TrackReader reader(list);
+    // How deep the reading is, and how much of that follows the path to a track.
     std::size_t depth = 0;
     std::size_t onPath = 0;
     bool rootSeen = false;
-    bool trackLocated = false;
-    std::string location;
-    // The line of the first entity whose text the location lacks, or 0.
-    std::size_t entityLine = 0;
+    const auto inTrack = [&] { return onPath == trackPath.size() && depth == onPath; };
     XmlSteps steps;
     steps.start = [&](std::string_view name) {
-        if (depth == 0 && name != locationPath[0])
+        if (depth == 0 && name != trackPath[0])
             return false;
         rootSeen = true;
-        if (onPath == depth && onPath < locationPath.size() && name == locationPath[onPath]) {
+        if (inTrack()) {
+            reader.startField(name);
+        } else if (onPath == depth && onPath < trackPath.size() && name == trackPath[onPath]) {
             ++onPath;
-            if (onPath == inTrack)
-                trackLocated = false;
-            location.clear();
-            entityLine = 0;
+            if (onPath == trackPath.size())
+                reader.startTrack();
         }
         ++depth;
         return true;
     };
     steps.end = [&](std::string_view) {
-        if (onPath == depth) {
-            if (onPath == locationPath.size() && !trackLocated) {
-                std::string found = trimmed(location);
-                trackLocated = !found.empty();
-                // A location with a piece missing would name another file: the track is
-                // left out rather than replaced by another location of its own.
-                if (entityLine != 0)
-                    list.faults.push_back(
-                        {ListFault::Kind::UnknownEntity, entityLine, std::move(found)});
-                else if (trackLocated)
-                    list.locations.push_back(std::move(found));
-            }
+        --depth;
+        if (inTrack()) {
+            reader.endField();
+        } else if (onPath == depth + 1) {
+            if (onPath == trackPath.size())
+                reader.endTrack();
             --onPath;
         }
-        --depth;
     };
+    // Only the text directly within a track's element.
     steps.text = [&](std::string_view text) {
-        if (onPath == locationPath.size() && depth == onPath)
-            location += text;
+        if (onPath == trackPath.size() && depth == onPath + 1)
+            reader.text(text);
     };
     steps.skipped = [&](std::string_view name, std::size_t line) {
-        if (onPath == locationPath.size() && depth == onPath) {
-            location += '&' + std::string(name) + ';';
-            if (entityLine == 0)
-                entityLine = line;
-        }
+        if (onPath == trackPath.size() && depth == onPath + 1)
+            reader.skipped(name, line);
     };
     const XmlEnd end = readXml(document, steps);
     switch (end.kind) {
@@ -86,6 +180,8 @@ std::optional<XspfList> xspfLocations(std::string_view document) {
         // Not even its root element: no XML list at all.
         if (!rootSeen)
             return std::nullopt;
+        if (onPath == trackPath.size())
+            reader.endTrack();
         list.faults.push_back({ListFault::Kind::NotXml, end.line, {}});
         break;
     case XmlEnd::Kind::NoParser:

@@ -8,7 +8,9 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <limits>
 #include <numeric>
+#include <stdexcept>
 
 namespace {
 
@@ -69,10 +71,25 @@ Out mergeRuns(It a, It aEnd, It b, It bEnd, Out out, Less less) {
     return std::copy(b, bEnd, std::copy(a, aEnd, out));
 }
 
+// An entry for `text`, which the list holds: its size fits beside the index of its lead.
+StringList::Entry entryOf(std::string_view text) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("a text of 4 GiB or more");
+    return {text.data(), static_cast<std::uint32_t>(text.size())};
+}
+
+// The name that a head line is held once by: "#EXTM3U", "#PLAYLIST", blanks before it aside.
+std::string_view headName(std::string_view line) {
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    return line.substr(0, line.find_first_of(": \t"));
+}
+
 } // namespace
 
 StringList::StringList(const StringList& other)
     : codePage_(other.codePage_)
+    , leads_(other.leads_)
+    , head_(other.head_)
     , entries_(other.entries_)
     , pendingFrom_(other.pendingFrom_)
     , blocks_(other.blocks_)
@@ -88,6 +105,8 @@ StringList& StringList::operator=(const StringList& other) {
 
 StringList::StringList(StringList&& other) noexcept
     : codePage_(other.codePage_)
+    , leads_(std::move(other.leads_))
+    , head_(std::move(other.head_))
     , entries_(std::move(other.entries_))
     , pendingFrom_(std::exchange(other.pendingFrom_, 0))
     , blocks_(std::move(other.blocks_))
@@ -99,6 +118,8 @@ StringList::StringList(StringList&& other) noexcept
     , duplicatesIgnored_(other.duplicatesIgnored_)
     , updateDepth_(other.updateDepth_)
     , observer_(std::exchange(other.observer_, nullptr)) {
+    other.leads_.clear();
+    other.head_.clear();
     other.entries_.clear();
     other.blocks_.clear();
 }
@@ -107,6 +128,8 @@ StringList& StringList::operator=(StringList&& other) noexcept {
     if (this == &other)
         return *this;
     codePage_ = other.codePage_;
+    leads_ = std::exchange(other.leads_, {});
+    head_ = std::exchange(other.head_, {});
     entries_ = std::move(other.entries_);
     other.entries_.clear();
     pendingFrom_ = std::exchange(other.pendingFrom_, 0);
@@ -149,7 +172,7 @@ StringList::Entry StringList::stored(std::string_view text) {
     }
     if (!text.empty())
         std::memcpy(free_, text.data(), text.size());
-    const Entry entry{std::string_view(free_, text.size())};
+    const Entry entry = entryOf({free_, text.size()});
     free_ += text.size();
     room_ -= text.size();
     storedBytes_ += text.size();
@@ -165,6 +188,8 @@ void StringList::keepBlocksOf(const StringList& other) {
 }
 
 void StringList::dropBytes() {
+    leads_.clear();
+    head_.clear();
     blocks_.clear();
     writing_.reset();
     free_ = nullptr;
@@ -176,7 +201,7 @@ void StringList::dropBytes() {
 struct StringList::Collated {
     const StringList* list;
     static std::string_view textOf(std::string_view text) { return text; }
-    static std::string_view textOf(const Entry& entry) { return entry.text; }
+    static std::string_view textOf(const Entry& entry) { return entry.text(); }
     template <typename A, typename B> bool operator()(const A& a, const B& b) const {
         return list->collate(textOf(a), textOf(b)) < 0;
     }
@@ -188,7 +213,7 @@ bool StringList::heldAlready(std::string_view text, std::size_t heldCount) const
     const auto held = entries_.begin() + static_cast<std::ptrdiff_t>(heldCount);
     const auto [first, last] = std::equal_range(entries_.begin(), held, text, Collated{this});
     return std::any_of(first, last,
-                       [&](const Entry& other) { return sameText(other.text, text, codePage_); });
+                       [&](const Entry& other) { return sameText(other.text(), text, codePage_); });
 }
 
 // Each pending text is checked against the held ones and the pending ones that came before
@@ -203,18 +228,18 @@ void StringList::dropPendingDuplicates() const {
     std::vector<std::size_t> order(pending.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return collate(pending[a].text, pending[b].text) < 0;
+        return collate(pending[a].text(), pending[b].text()) < 0;
     });
     std::vector<bool> kept(pending.size(), false);
     for (std::size_t first = 0; first < order.size();) {
         std::size_t last = first + 1;
         while (last < order.size() &&
-               collate(pending[order[first]].text, pending[order[last]].text) == 0)
+               collate(pending[order[first]].text(), pending[order[last]].text()) == 0)
             ++last;
         for (std::size_t k = first; k < last; ++k) {
-            const std::string_view text = pending[order[k]].text;
+            const std::string_view text = pending[order[k]].text();
             const bool earlier = std::any_of(order.begin() + first, order.begin() + k, [&](auto i) {
-                return kept[i] && sameText(pending[i].text, text, codePage_);
+                return kept[i] && sameText(pending[i].text(), text, codePage_);
             });
             kept[order[k]] = !earlier && !heldAlready(text, heldCount);
         }
@@ -304,7 +329,7 @@ int StringList::count() const {
 std::string_view StringList::operator[](int index) const {
     mergePending();
     assert(index >= 0 && index < count());
-    return entries_[static_cast<std::size_t>(index)].text;
+    return entries_[static_cast<std::size_t>(index)].text();
 }
 
 std::vector<std::string> StringList::lines() const {
@@ -322,9 +347,14 @@ void StringList::append(const StringList& other) {
         return;
     }
     other.mergePending();
+    for (const std::string_view line : other.head_)
+        addHead(line);
     if (other.entries_.empty())
         return;
     keepBlocksOf(other);
+    // The leads come along, each to an index of this list's.
+    const auto leadOffset = static_cast<std::uint32_t>(leads_.size());
+    leads_.insert(leads_.end(), other.leads_.begin(), other.leads_.end());
     // Sorted alike, the entries come as one run in order: placed by one merge, without a
     // look at each of them for where their runs end.
     const bool inOrder = sorted_ && other.sorted_ && other.codePage_ == codePage_;
@@ -337,7 +367,15 @@ void StringList::append(const StringList& other) {
         const std::size_t needed = entries_.size() + other.entries_.size();
         if (needed > entries_.capacity())
             entries_.reserve(std::bit_ceil(needed));
+        const std::size_t first = entries_.size();
         entries_.insert(entries_.end(), other.entries_.begin(), other.entries_.end());
+        if (leadOffset == 0 || other.leads_.empty())
+            return;
+        for (auto entry = entries_.begin() + static_cast<std::ptrdiff_t>(first);
+             entry != entries_.end(); ++entry) {
+            if (entry->lead != 0)
+                entry->lead += leadOffset;
+        }
     };
     if (updateDepth_ > 0 || !observer_) {
         // No one to tell: the entries go in at once, to be merged later if sorted, or now
@@ -369,10 +407,12 @@ StringList StringList::takeEntries() {
     taken.duplicatesIgnored_ = duplicatesIgnored_;
     change({Change::Kind::Reset}, [&] {
         taken.entries_ = std::exchange(entries_, {});
+        taken.leads_ = std::exchange(leads_, {});
+        taken.head_ = std::exchange(head_, {});
         taken.pendingFrom_ = taken.entries_.size();
         taken.blocks_ = blocks_;
         for (const Entry& entry : taken.entries_)
-            taken.storedBytes_ += entry.text.size();
+            taken.storedBytes_ += entry.size;
         blocks_.clear();
         if (writing_)
             blocks_.push_back(writing_);
@@ -386,7 +426,7 @@ void StringList::appendEntry(Entry entry) {
         return;
     }
     mergePending();
-    if (sorted_ && duplicatesIgnored_ && heldAlready(entry.text, entries_.size()))
+    if (sorted_ && duplicatesIgnored_ && heldAlready(entry.text(), entries_.size()))
         return;
     const auto less = [this](const Entry& a, const Entry& b) { return lessThan(a, b); };
     const auto at =
@@ -406,7 +446,8 @@ void StringList::insert(int index, std::string_view text) {
 void StringList::replace(int index, std::string_view text) {
     mergePending();
     assert(index >= 0 && index < count());
-    const Entry entry = stored(text);
+    Entry entry = stored(text);
+    entry.lead = entries_[static_cast<std::size_t>(index)].lead;
     change({Change::Kind::Replace, index},
            [&] { entries_[static_cast<std::size_t>(index)] = entry; });
 }
@@ -460,6 +501,8 @@ void StringList::assign(StringList&& other) {
     other.mergePending();
     change({Change::Kind::Reset}, [&] {
         entries_ = std::exchange(other.entries_, {});
+        leads_ = std::exchange(other.leads_, {});
+        head_ = std::exchange(other.head_, {});
         // This list's own bytes stay only as far as the new texts use them, and it goes on
         // writing where `other` would have, in a block that it now holds.
         blocks_ = std::exchange(other.blocks_, {});
@@ -476,12 +519,82 @@ void StringList::assignLines(HeldText text) {
     change({Change::Kind::Reset}, [&] {
         entries_ = std::vector<Entry>();
         dropBytes();
-        forEachLine(text.text, [&](std::string_view line) { entries_.push_back({line}); });
+        forEachLine(text.text, [&](std::string_view line) { entries_.push_back(entryOf(line)); });
         storedBytes_ = text.text.size();
         blocks_.push_back(std::move(text.holder));
         pendingFrom_ = sorted_ ? 0 : entries_.size();
         mergePending();
     });
+}
+
+std::string_view StringList::lead(int index) const {
+    return texts().lead(static_cast<std::size_t>(index));
+}
+
+void StringList::setLead(int index, std::string_view lines) {
+    mergePending();
+    assert(index >= 0 && index < count());
+    std::uint32_t& lead = entries_[static_cast<std::size_t>(index)].lead;
+    if (lines.empty()) {
+        lead = 0;
+        return;
+    }
+    leads_.push_back(stored(lines).text());
+    lead = static_cast<std::uint32_t>(leads_.size());
+}
+
+void StringList::gatherLeads(const std::function<LineRole(std::string_view line)>& roleOf) {
+    mergePending();
+    // Most lists have nothing to gather, and stay as they are.
+    const auto describes = [&](const Entry& entry) {
+        const LineRole role = roleOf(entry.text());
+        return role == LineRole::Head || role == LineRole::Lead;
+    };
+    const auto firstToGather = std::find_if(entries_.begin(), entries_.end(), describes);
+    if (firstToGather == entries_.end())
+        return;
+    // Lead lines from the last Entry on have none to lead.
+    std::size_t lastEntry = 0;
+    for (std::size_t i = entries_.size(); i > 0; --i) {
+        if (roleOf(entries_[i - 1].text()) == LineRole::Entry) {
+            lastEntry = i - 1;
+            break;
+        }
+    }
+    change({Change::Kind::Reset}, [&] {
+        std::vector<Entry> kept;
+        kept.reserve(entries_.size());
+        kept.insert(kept.end(), entries_.begin(), firstToGather);
+        std::string lead;
+        for (auto i = static_cast<std::size_t>(firstToGather - entries_.begin());
+             i < entries_.size(); ++i) {
+            Entry entry = entries_[i];
+            const LineRole role = roleOf(entry.text());
+            if (role == LineRole::Head) {
+                addHead(entry.text());
+                continue;
+            }
+            if (role == LineRole::Lead && i < lastEntry) {
+                lead += entry.text();
+                lead += "\r\n";
+                continue;
+            }
+            if (role == LineRole::Entry && !lead.empty()) {
+                leads_.push_back(stored(lead).text());
+                entry.lead = static_cast<std::uint32_t>(leads_.size());
+                lead.clear();
+            }
+            kept.push_back(entry);
+        }
+        entries_ = std::move(kept);
+    });
+}
+
+void StringList::addHead(std::string_view line) {
+    const std::string_view name = headName(line);
+    if (std::none_of(head_.begin(), head_.end(),
+                     [&](std::string_view held) { return headName(held) == name; }))
+        head_.push_back(stored(line).text());
 }
 
 void StringList::setSorted(bool sorted) {

@@ -1035,7 +1035,42 @@ TEST_F(TForm1CommandTest, TheUtf8TypeSavesAnM3u8ListThatReadsBack) {
     EXPECT_EQ(readBytes(temp / "Party.m3u8"), "/音楽/曲.mp3\r\n#EXTINF:1,x\r\n/b.wav\r\n");
     click(ui().BitBtn5);
     drop({temp / "Party.m3u8"});
-    EXPECT_EQ(entries(), list);
+    // Read back, the title describes the file below it: no entry of its own.
+    EXPECT_EQ(entries(), (std::vector<std::string>{"/音楽/曲.mp3", "/b.wav"}));
+}
+
+// The list shows files; the title that a list gave one is no row of its own, and goes where
+// its file goes.
+TEST_F(TForm1CommandTest, TitlesGoWithTheirFilesThroughTheCommands) {
+    const std::string a = temp.write("a.mp3"), b = temp.write("b.mp3"), c = temp.write("c.mp3");
+    // A list of nothing but a name for the list.
+    ASSERT_TRUE(drop({temp.write("named.m3u", "#PLAYLIST:Mix\r\n")}));
+    EXPECT_TRUE(entries().empty());
+    ASSERT_TRUE(drop({temp.write("mix.m3u", "#EXTM3U\r\n#EXTINF:1,A\r\na.mp3\r\n"
+                                            "#EXTINF:2,B\r\nb.mp3\r\n#EXTINF:3,C\r\nc.mp3\r\n")}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{a, b, c}));
+    EXPECT_EQ(ui().Label1->text(), "リスト 3");
+    ui().FIListBox1->setItemIndex(0);
+    click(ui().BitBtn4);
+    ui().FIListBox1->setItemIndex(1);
+    click(ui().BitBtn2);
+    answerSaveDialogs({temp / "moved.m3u"});
+    click(ui().BitBtn6);
+    EXPECT_EQ(readBytes(temp / "moved.m3u"), "#EXTM3U\r\n#PLAYLIST:Mix\r\n#EXTINF:3,C\r\n" + c +
+                                                 "\r\n#EXTINF:2,B\r\n" + b + "\r\n");
+    click(ui().Button5);
+    answerSaveDialogs({temp / "sorted.m3u"});
+    click(ui().BitBtn6);
+    EXPECT_EQ(readBytes(temp / "sorted.m3u"), "#EXTM3U\r\n#PLAYLIST:Mix\r\n#EXTINF:2,B\r\n" + b +
+                                                  "\r\n#EXTINF:3,C\r\n" + c + "\r\n");
+    // Placed in sorted mode, each with its title; the list's "#EXTM3U" once.
+    ASSERT_TRUE(drop({temp / "mix.m3u"}));
+    answerSaveDialogs({temp / "again.m3u"});
+    click(ui().BitBtn6);
+    EXPECT_EQ(readBytes(temp / "again.m3u"), "#EXTM3U\r\n#PLAYLIST:Mix\r\n#EXTINF:1,A\r\n" + a +
+                                                 "\r\n#EXTINF:2,B\r\n" + b + "\r\n#EXTINF:2,B\r\n" +
+                                                 b + "\r\n#EXTINF:3,C\r\n" + c +
+                                                 "\r\n#EXTINF:3,C\r\n" + c + "\r\n");
 }
 
 // UTF-16 (UNICODE) or Shift_JIS asked for an .m3u8 list, which is UTF-8 by its kind, and a

@@ -152,6 +152,7 @@ void makeFixture(const TempFolder& t) {
     t.write("uris.m3u8",
             "#EXTM3U\n#EXTINF:1,B\nfile://" + t / "tree/b.wav\n" + "tree/sub/%FF.mid\n");
     t.write("list.pls", "[playlist]\nFile2=tree/A.MP3\nFile1=tree/b.wav\nNumberOfEntries=2\n");
+    t.write("titles.m3u", "#EXTM3U\r\n#EXTINF:2,B\r\ntree/b.wav\r\n#EXTINF:1,A\r\ntree/A.MP3\r\n");
     t.write("breaks.m3u", "file://" + t / "odd/two%0Alines.wav\n" + "odd/b.wav\n");
     // A zero byte, lines that are no UTF-16.
     t.write("zero.m3u", "a.mp3\r\n\0b.mp3\r\n"s);
@@ -253,6 +254,14 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
           copiedAndOnDevice("8 バイト") +
               "kandrel-cli: 2 個をコピー、0 個は既にあり、0 個は失敗しました\n"},
          {{t / "to/b.wav", "wave"}, {t / "to/\xFF.mid", "midi"}}},
+        {"keeps each title above its file in sorted mode",
+         {"--sort", t / "titles.m3u", "-o", out},
+         {0, "", ""},
+         {{out, "#EXTM3U\r\n#EXTINF:1,A\r\n" + tree + "/A.MP3\r\n#EXTINF:2,B\r\n" + tree +
+                    "/b.wav\r\n"}}},
+        {"prints each title above its file",
+         {"--sort", "-n", t / "titles.m3u"},
+         {0, "#EXTM3U\n#EXTINF:1,A\nA.MP3\n#EXTINF:2,B\nb.wav\n", ""}},
         {"reads a PLS list in the order of its numbers",
          {t / "list.pls"},
          {0, tree + "/b.wav\n" + tree + "/A.MP3\n", ""}},

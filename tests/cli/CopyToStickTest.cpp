@@ -157,7 +157,7 @@ TEST_F(CopyToStickTest, VerifyingReadsBackTheFilesAlreadyThereAndTellsOneThatDif
     EXPECT_TRUE(holds(verified.error, "0 個をコピー、1 個は既にあり、1 個は失敗しました"))
         << verified.error;
     EXPECT_TRUE(readBytes(copied) == changed) << "another's file stays as it is";
-    EXPECT_EQ(readBytes(stick.folder() + "/car.m3u"), "other.mp3\r\n");
+    EXPECT_EQ(readBytes(stick.folder() + "/car.m3u"), "#EXTM3U\r\nother.mp3\r\n");
 }
 
 TEST_F(CopyToStickTest, AListLargerThanTheFreeSpaceCopiesNothing) {
@@ -233,20 +233,22 @@ TEST_F(CopyToStickTest, TheListOnTheStickNamesTheCopiesAsTheyAreThere) {
     const ProcessEnd copied =
         copy(files, {"--fat-names=replace", "--list-name=car.m3u", "--encoding=shift_jis"});
     EXPECT_EQ(copied.exitStatus, 0) << copied.error;
+    // Under the list's own "#EXTM3U".
     EXPECT_EQ(readBytes(stick.folder() + "/car.m3u"),
-              "a_b.mp3\r\n./#start.wav\r\n_.mp3\r\nplain.mp3\r\n");
+              "#EXTM3U\r\na_b.mp3\r\n./#start.wav\r\n_.mp3\r\nplain.mp3\r\n");
 
     // Read back from the stick, it names the copies there.
     const ProcessEnd read = cli({stick.folder() + "/car.m3u"});
-    EXPECT_EQ(read.output, stick.folder() + "/a_b.mp3\n" + stick.folder() + "/#start.wav\n" +
-                               stick.folder() + "/_.mp3\n" + stick.folder() + "/plain.mp3\n")
+    EXPECT_EQ(read.output, "#EXTM3U\n" + stick.folder() + "/a_b.mp3\n" + stick.folder() +
+                               "/#start.wav\n" + stick.folder() + "/_.mp3\n" + stick.folder() +
+                               "/plain.mp3\n")
         << read.error;
 
     // A song added to the list later: the next run replaces the list that the stick holds.
     const std::string added = temp.write("src/added.mp3", "added");
     const ProcessEnd again = copy({files[3], added}, {"--list-name=car.m3u"});
     EXPECT_EQ(again.exitStatus, 0) << again.error;
-    EXPECT_EQ(readBytes(stick.folder() + "/car.m3u"), "plain.mp3\r\nadded.mp3\r\n");
+    EXPECT_EQ(readBytes(stick.folder() + "/car.m3u"), "#EXTM3U\r\nplain.mp3\r\nadded.mp3\r\n");
 
     // Never over a file of the list, whose name FAT takes whatever its case.
     const std::string song = temp.write("src/Song.m3u", "a song's list");

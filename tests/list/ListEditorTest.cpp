@@ -243,8 +243,8 @@ TEST_F(ListEditorTest, RelativeEntriesOfAListFileAreTakenFromItsFolder) {
         // Everything else stays exactly as written.
         {"", ""},
         {"  \t", "  \t"},
-        {"#EXTM3U", "#EXTM3U"},
-        {"\t#EXTINF:215,AC/DC - Live", "\t#EXTINF:215,AC/DC - Live"},
+        {"#", "#"},
+        {"\t# AC/DC - Live", "\t# AC/DC - Live"},
         {"http://radio.example/stream", "http://radio.example/stream"},
         {"C:\\Music\\f.mp3", "C:\\Music\\f.mp3"},
         {"c:/Music/g.mp3", "c:/Music/g.mp3"},

@@ -9,8 +9,19 @@
 #include "platform/Text.h"
 #include "support/ListFaultPrinter.h"
 #include "support/TempFolder.h"
+#include "support/WrittenLines.h"
 
 #include <gtest/gtest.h>
+
+// Readable failures.
+void PrintTo(const PlsEntry& entry, std::ostream* out) {
+    *out << '{' << entry.location << ", " << entry.title << ", "
+         << (entry.seconds ? std::to_string(*entry.seconds) : "none") << '}';
+}
+void PrintTo(const XspfTrack& track, std::ostream* out) {
+    *out << '{' << track.location << ", " << track.title << ", " << track.creator << ", "
+         << (track.milliseconds ? std::to_string(*track.milliseconds) : "none") << '}';
+}
 
 namespace {
 
@@ -161,7 +172,7 @@ TEST(ListFileTest, ReadsListFilesInAnyFormByTheirMark) {
             lines.append("old");
             EXPECT_EQ(read(temp.write("in.list", c.bytes), lines, utf8), c.faults)
                 << testing::PrintToString(c.bytes);
-            EXPECT_EQ(lines.lines(), c.lines) << testing::PrintToString(c.bytes);
+            EXPECT_EQ(writtenLines(lines), c.lines) << testing::PrintToString(c.bytes);
         }
     }
 }
@@ -225,88 +236,129 @@ TEST(ListFileTest, ListsAreKnownByTheirExtension) {
 }
 
 TEST(ListFileTest, PlsListsGiveTheirFilesInTheOrderOfTheirNumbers) {
-    using Locations = std::vector<std::string_view>;
+    using Entries = std::vector<PlsEntry>;
     struct Case {
         std::string_view text;
-        std::optional<Locations> locations;
+        std::optional<Entries> entries;
     };
     const Case cases[] = {
         {"[playlist]\r\nFile2=b.mp3\r\nTitle2=B\r\nfile1=a.mp3\r\nFILE10=j.mp3\r\n"
          "File09=i.mp3\r\nNumberOfEntries=4\r\nVersion=2\r\n",
-         Locations{"a.mp3", "b.mp3", "i.mp3", "j.mp3"}},
+         Entries{{"a.mp3", "", {}}, {"b.mp3", "B", {}}, {"i.mp3", "", {}}, {"j.mp3", "", {}}}},
+        // A title and a length go with the file of their number, wherever they stand; -1 and
+        // what is no number are no length.
+        {"[playlist]\nLength2=180\nTitle1=A, live\nFile1=a.mp3\nLength1=-1\nFile02=b.mp3\n"
+         "title3=C\nFile3=c.mp3\nLength3=3:00\nLength4=4\n",
+         Entries{{"a.mp3", "A, live", {}}, {"b.mp3", "", 180}, {"c.mp3", "C", {}}}},
         // Blanks around "=" are layout; an empty value and other sections give nothing.
-        {"\n [Playlist] \nFile1 = a b.mp3\nFile2=\n[other]\nFile3=c.mp3\n", Locations{"a b.mp3"}},
-        {"[playlist]\n", Locations{}},
+        {"\n [Playlist] \nFile1 = a b.mp3\nFile2=\n[other]\nFile3=c.mp3\n",
+         Entries{{"a b.mp3", "", {}}}},
+        {"[playlist]\n", Entries{}},
         {"File1=a.mp3\n[playlist]\nFile2=b.mp3\n", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(plsLocations(c.text), c.locations) << c.text;
+        EXPECT_EQ(plsEntries(c.text), c.entries) << c.text;
 }
 
 #ifdef _WIN32
 TEST(ListFileTest, XspfListsAreRefusedWithoutAnXmlParser) {
-    const std::optional<XspfList> list = xspfLocations("<playlist/>");
+    const std::optional<XspfList> list = xspfTracks("<playlist/>");
     ASSERT_TRUE(list);
-    EXPECT_TRUE(list->locations.empty());
+    EXPECT_TRUE(list->tracks.empty());
     EXPECT_EQ(list->faults, (std::vector<ListFault>{{ListFault::Kind::NoXmlParser, 0, ""}}));
 }
 #else
 TEST(ListFileTest, XspfListsGiveTheFirstLocationOfEachTrack) {
     using Faults = std::vector<ListFault>;
+    using Tracks = std::vector<XspfTrack>;
     struct Case {
         std::string document;
-        Lines locations;
+        Tracks tracks;
         Faults faults = {};
     };
+    const auto at = [](std::string location) { return XspfTrack{std::move(location), {}, {}, {}}; };
     const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">\n";
     const Case cases[] = {
         {start + "<title>t.mp3</title><trackList>\n"
-                 "<track><location>\n  a&amp;b.mp3 </location><title>x.mp3</title></track>\n"
+                 "<track><location>\n  a&amp;b.mp3 </location><title> x &amp; y </title></track>\n"
                  "<track><location>b.mp3</location><location>alt.mp3</location></track>\n"
                  "<track><title>no location</title></track>\n"
                  "<track><location></location><location>c.mp3</location></track>\n"
                  "</trackList></playlist>",
-         {"a&b.mp3", "b.mp3", "c.mp3"}},
+         {{"a&b.mp3", "x & y", "", {}}, at("b.mp3"), at("c.mp3")}},
+        // A track's title, creator and duration, before or after its location; those of the
+        // list or of an extension are not the track's.
+        {start + "<trackList><track><creator>Artist</creator><duration>215500</duration>"
+                 "<location>a.mp3</location><title>A</title><title>not this</title>"
+                 "<extension application=\"x\"><title>nor this</title></extension></track>\n"
+                 "<track><extension application=\"x\"><duration>1</duration></extension>"
+                 "<location>b.mp3</location><duration>-5</duration></track>"
+                 "</trackList></playlist>",
+         {{"a.mp3", "A", "Artist", 215500}, at("b.mp3")}},
         {"<x:playlist xmlns:x=\"http://xspf.org/ns/0/\"><x:trackList><x:track>"
          "<x:location>file:///m/a.mp3</x:location></x:track></x:trackList></x:playlist>",
-         {"file:///m/a.mp3"}},
+         {at("file:///m/a.mp3")}},
         // In UTF-16, as its declaration says.
         {"\xFF\xFE" + utf16ToLittleEndian(u"<playlist><trackList><track><location>曲.mp3"
                                           u"</location></track></trackList></playlist>"),
-         {"曲.mp3"}},
-        // What comes before the document breaks is read.
+         {at("曲.mp3")}},
+        // What comes before the document breaks is read, a track broken off after its
+        // location too.
         {start + "<trackList>\n<track><location>a.mp3</location></track>\n"
                  "<track><location>b&.mp3</location></track>\n"
                  "<track><location>c.mp3</location></track></trackList></playlist>",
-         {"a.mp3"},
+         {at("a.mp3")},
          {{ListFault::Kind::NotXml, 5, ""}}},
         {start + "<trackList><track><location>a.mp3</location></track>\n\0\n"s,
-         {"a.mp3"},
+         {at("a.mp3")},
          {{ListFault::Kind::NotXml, 4, ""}}},
-        // An entity whose text the list does not hold leaves its track out, named; one that
-        // it declares is read.
+        {start + "<trackList><track><location>a.mp3</location><title>A</title>\n<\n",
+         {{"a.mp3", "A", "", {}}},
+         {{ListFault::Kind::NotXml, 4, ""}}},
+        // An entity whose text the list does not hold leaves its track out, named, and a
+        // title without a title; one that it declares is read.
         {"<!DOCTYPE playlist SYSTEM \"xspf.dtd\">\n<playlist><trackList>\n"
          "<track><location>/music/&x;</location><location>alt.mp3</location></track>\n"
-         "<track><location>b.mp3</location></track></trackList></playlist>",
-         {"b.mp3"},
+         "<track><location>b.mp3</location><title>&x;</title></track></trackList></playlist>",
+         {at("b.mp3")},
          {{ListFault::Kind::UnknownEntity, 3, "/music/&x;"}}},
         {"<!DOCTYPE playlist [<!ENTITY x SYSTEM \"/etc/hostname\"><!ENTITY y \"b.mp3\">]>\n"
          "<playlist><trackList><track><location>/music/&y;</location></track>\n"
          "<track><location> &x;/a.mp3</location></track></trackList></playlist>",
-         {"/music/b.mp3"},
+         {at("/music/b.mp3")},
          {{ListFault::Kind::UnknownEntity, 3, "&x;/a.mp3"}}},
     };
     for (const Case& c : cases) {
-        const std::optional<XspfList> list = xspfLocations(c.document);
+        const std::optional<XspfList> list = xspfTracks(c.document);
         ASSERT_TRUE(list) << c.document;
-        EXPECT_EQ(list->locations, c.locations) << c.document;
+        EXPECT_EQ(list->tracks, c.tracks) << c.document;
         EXPECT_EQ(list->faults, c.faults) << c.document;
     }
     // Not a playlist, or not XML: no XSPF list.
     for (const std::string_view other : {"<html><playlist/></html>", "[playlist]\nFile1=a", ""})
-        EXPECT_FALSE(xspfLocations(other)) << other;
+        EXPECT_FALSE(xspfTracks(other)) << other;
+}
+#endif
+
+#ifndef _WIN32
+// In a code page of its own, a title that it cannot hold is none: "?" would be a wrong one.
+TEST(ListFileTest, XspfTitlesAreTakenWhereTheCodePageHoldsThem) {
+    TempFolder temp;
+    const CodePage cp932 = CodePage::cp932();
+    StringList lines(cp932);
+    readListFile(temp.write("mix.xspf",
+                            "<playlist><trackList>"
+                            "<track><location>a.mp3</location><title>夜明け</title>"
+                            "<duration>1000</duration></track>"
+                            "<track><location>b.mp3</location><title>Björk</title>"
+                            "<duration>2000</duration></track>"
+                            "<track><location>c.mp3</location><title>Björk</title></track>"
+                            "</trackList></playlist>"),
+                 ListFormat::Xspf, lines, cp932);
+    EXPECT_EQ(writtenLines(lines), (Lines{"#EXTM3U", "#EXTINF:1,\x96\xE9\x96\xBE\x82\xAF", "a.mp3",
+                                          "#EXTINF:2,", "b.mp3", "c.mp3"}));
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include "list/ListEditor.h"
 #include "support/Process.h"
 #include "support/TempFolder.h"
+#include "support/WrittenLines.h"
 
 #include <fstream>
 #include <sstream>
@@ -34,10 +35,11 @@ protected:
         return temp.write(folder + "/" + name, text);
     }
 
+    // The list's lines as its list file would hold them.
     Lines dropped(const std::string& path) {
         list.items().clear();
         editor.AddDropped({path});
-        return list.items().lines();
+        return writtenLines(list.items());
     }
 
     TempFolder temp;
@@ -48,8 +50,10 @@ protected:
 TEST_F(ListsFromOtherProgramsTest, EachListGivesItsFiles) {
     const std::string music = temp / "music";
     const std::string fromLists = temp / "lists/../music";
-    const Lines totemFiles = {music + "/a b,c.flac", music + "/sub/曲 é.mp3", music + "/#start.wav",
-                              music + "/100%.ogg"};
+    // Their titles, without lengths.
+    const Lines totemFiles = {"#EXTM3U",        "#EXTINF:-1,A",          music + "/a b,c.flac",
+                              "#EXTINF:-1,曲",  music + "/sub/曲 é.mp3", music + "/#start.wav",
+                              "#EXTINF:-1,pct", music + "/100%.ogg"};
     struct Case {
         std::string fixture, folder;
         Lines entries;
@@ -80,7 +84,10 @@ TEST_F(ListsFromOtherProgramsTest, EachListGivesItsFiles) {
          "lists",
          {"#EXTM3U", "#EXTINF:180,夜明け", fromLists + "/日本語の曲.mp3",
           fromLists + "/sub/表示.mp3"}},
-        {"windows.pls", "lists", {fromLists + "/日本語の曲.mp3", fromLists + "/sub/表示.mp3"}},
+        {"windows.pls",
+         "lists",
+         {"#EXTM3U", "#EXTINF:180,夜明け", fromLists + "/日本語の曲.mp3", "#EXTINF:100,表示",
+          fromLists + "/sub/表示.mp3"}},
     };
     for (const Case& c : cases) {
         const std::string path = fixture(c.fixture, c.folder);

@@ -411,6 +411,29 @@ TEST(TransferTest, TheListGoesIntoTheFolderHeldAndNeverThroughALink) {
     EXPECT_TRUE(fs::is_empty(temp / "other"));
 }
 
+// A title goes onto the target with its file, and with it stays off when the file does.
+TEST(TransferTest, TheListOnTheTargetKeepsEachTitleAboveItsCopy) {
+    TempFolder temp;
+    StringList list;
+    list.addHead("#EXTM3U");
+    for (const std::string& entry : {temp.write("src/a.mp3", "a"), temp / "src/gone.mp3",
+                                     std::string("# by hand"), temp.write("src/b.mp3", "b")})
+        list.append(entry);
+    list.setLead(0, "#EXTINF:1,A\r\n");
+    list.setLead(1, "#EXTINF:2,Gone\r\n");
+    list.setLead(3, "#EXTINF:3,B\r\n#EXTVLCOPT:start-time=5\r\n");
+    const std::optional<TargetFolder> target = TargetFolder::open(temp.makeFolder("to"));
+    ASSERT_TRUE(target);
+    TransferRequest request = naming(NameChoice::Skip, true);
+    request.listName = "car.m3u";
+    const TransferReport report =
+        runTransfer(planTransfer(list, *target, request), *target, request);
+    EXPECT_EQ(report.copied, 2);
+    EXPECT_EQ(readBytes(temp / "to/car.m3u"),
+              "#EXTM3U\r\n#EXTINF:1,A\r\n001 a.mp3\r\n#EXTINF:3,B\r\n#EXTVLCOPT:start-time=5\r\n"
+              "003 b.mp3\r\n");
+}
+
 // A copy that reads back otherwise is known to be wrong, and ours: it goes, so that a later
 // run does not take it for the file by its size and time.
 TEST(TransferTest, AVerifiedCopyThatDiffersIsRemoved) {

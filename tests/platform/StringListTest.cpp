@@ -1,6 +1,7 @@
 #include "platform/StringList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <random>
 
@@ -291,6 +292,73 @@ TEST(StringListTest, AssignedLinesAreSplitInPlace) {
     EXPECT_TRUE(list.isEmpty());
 }
 
+// "#h" describes the list, "#l..." the next text that is no "#" line.
+StringList::LineRole roleOf(std::string_view line) {
+    using Role = StringList::LineRole;
+    if (line.starts_with("#h"))
+        return Role::Head;
+    if (line.starts_with("#l"))
+        return Role::Lead;
+    return line.starts_with('#') ? Role::Other : Role::Entry;
+}
+
+// The texts with their leads, in order.
+Lines withLeads(const StringList& list) {
+    Lines lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines.push_back(std::string(list.lead(i)) + std::string(list[i]));
+    return lines;
+}
+
+TEST(StringListTest, LeadsAndTheHeadAreGatheredFromTheLinesAsRead) {
+    StringList list;
+    list.assignLines(
+        std::string("#h:1\n#l1\nb\n# note\n#l2\n#h:2\n#l3\na\n#h tvg\n#l4\n# end\n#l5"));
+    list.gatherLeads(roleOf);
+    // Lines between a lead and its text stay where they were; leads with no text after them
+    // stay texts.
+    EXPECT_EQ(withLeads(list),
+              (Lines{"#l1\r\nb", "# note", "#l2\r\n#l3\r\na", "#l4", "# end", "#l5"}));
+    EXPECT_EQ(list.head(), (std::vector<std::string_view>{"#h:1"}));
+}
+
+TEST(StringListTest, LeadsTravelWithTheirTexts) {
+    StringList list;
+    list.assignLines(std::string("#h\n#la\na\nb\n#lc\nc\n"));
+    list.gatherLeads(roleOf);
+    list.move(0, 2);
+    list.replace(2, "A");
+    EXPECT_EQ(withLeads(list), (Lines{"b", "#lc\r\nc", "#la\r\nA"}));
+    list.setSorted(true);
+    EXPECT_EQ(withLeads(list), (Lines{"#la\r\nA", "b", "#lc\r\nc"}));
+    list.remove(0);
+    list.setLead(0, "#lb\r\n");
+    EXPECT_EQ(withLeads(list), (Lines{"#lb\r\nb", "#lc\r\nc"}));
+
+    // Into another list with leads and a head of its own, by copy, in parts and by move.
+    StringList other;
+    other.addHead("#h:other");
+    other.append("z");
+    other.setLead(0, "#lz\r\n");
+    StringList copy = list;
+    StringList part = copy.takeEntries();
+    EXPECT_TRUE(copy.head().empty());
+    other.append(part);
+    other.append(list);
+    EXPECT_EQ(withLeads(other),
+              (Lines{"#lz\r\nz", "#lb\r\nb", "#lc\r\nc", "#lb\r\nb", "#lc\r\nc"}));
+    EXPECT_EQ(other.head(), (std::vector<std::string_view>{"#h:other"}));
+    StringList moved;
+    moved.assign(std::move(other));
+    EXPECT_EQ(withLeads(moved),
+              (Lines{"#lz\r\nz", "#lb\r\nb", "#lc\r\nc", "#lb\r\nb", "#lc\r\nc"}));
+    EXPECT_EQ(moved.head().size(), 1U);
+    moved.clear();
+    moved.append("y");
+    EXPECT_EQ(withLeads(moved), (Lines{"y"}));
+    EXPECT_TRUE(moved.head().empty());
+}
+
 TEST(StringListTest, AppendsInSortedModeComeOutInOrderWhateverTheirRuns) {
     // Runs in order, runs reversed and random texts, merged in batches of several sizes.
     std::mt19937 random(11);
@@ -351,7 +419,9 @@ private:
     const StringList& list_;
 };
 
-TEST(StringListTest, RandomEditsKeepTheOrderingRules) {
+// Texts that begin with a small letter come with a lead of their own, which must stay theirs
+// through every edit.
+TEST(StringListTest, RandomEditsKeepTheOrderingRulesAndEachLeadWithItsText) {
     for (const bool observed : {false, true}) {
         for (unsigned seed = 1; seed <= 40; ++seed) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << (observed ? ", observed" : ""));
@@ -365,6 +435,16 @@ TEST(StringListTest, RandomEditsKeepTheOrderingRules) {
                 for (std::size_t length = 1 + below(3); length > 0; --length)
                     made += letters[below(letters.size())];
                 return made;
+            };
+            const auto leadOf = [](const std::string& text) {
+                return std::islower(static_cast<unsigned char>(text[0])) ? "#" + text + "\r\n"
+                                                                         : std::string();
+            };
+            const auto withTheirLeads = [&](const std::vector<std::string>& texts) {
+                Lines lines;
+                for (const std::string& each : texts)
+                    lines.push_back(leadOf(each) + each);
+                return lines;
             };
             StringList list(CodePage::utf8());
             RecordingObserver observer;
@@ -386,16 +466,26 @@ TEST(StringListTest, RandomEditsKeepTheOrderingRules) {
                 case 1:
                 case 2: {
                     const std::string appended = text();
-                    list.append(appended);
+                    if (leadOf(appended).empty()) {
+                        list.append(appended);
+                    } else {
+                        StringList led(CodePage::utf8());
+                        led.append(appended);
+                        led.setLead(0, leadOf(appended));
+                        list.append(led);
+                    }
                     model.append(appended);
                     break;
                 }
                 case 3: {
                     // A sorted list comes as one run in order.
                     StringList other(CodePage::utf8());
-                    other.setSorted(below(2) == 0);
-                    for (std::size_t n = below(5); n > 0; --n)
+                    for (std::size_t n = below(5); n > 0; --n) {
                         other.append(text());
+                        other.setLead(other.count() - 1,
+                                      leadOf(std::string(other[other.count() - 1])));
+                    }
+                    other.setSorted(below(2) == 0);
                     list.append(other);
                     for (const std::string& each : other.lines())
                         model.append(each);
@@ -424,6 +514,7 @@ TEST(StringListTest, RandomEditsKeepTheOrderingRules) {
                         const int at = index();
                         const std::string replacement = text();
                         list.replace(at, replacement);
+                        list.setLead(at, leadOf(replacement));
                         model.texts[static_cast<std::size_t>(at)] = replacement;
                     }
                     break;
@@ -432,6 +523,7 @@ TEST(StringListTest, RandomEditsKeepTheOrderingRules) {
                     const int at = static_cast<int>(below(count + 1));
                     const std::string inserted = text();
                     list.insert(at, inserted);
+                    list.setLead(at, leadOf(inserted));
                     model.texts.insert(model.texts.begin() + at, inserted);
                     break;
                 }
@@ -457,12 +549,12 @@ TEST(StringListTest, RandomEditsKeepTheOrderingRules) {
                 ASSERT_EQ(list.count(), static_cast<int>(model.texts.size())) << "step " << step;
                 // Looking merges what is pending, so the list is looked at now and then.
                 if (below(3) == 0) {
-                    ASSERT_EQ(list.lines(), model.texts) << "step " << step;
+                    ASSERT_EQ(withLeads(list), withTheirLeads(model.texts)) << "step " << step;
                 }
             }
             for (; updates > 0; --updates)
                 list.endUpdate();
-            EXPECT_EQ(list.lines(), model.texts);
+            EXPECT_EQ(withLeads(list), withTheirLeads(model.texts));
         }
     }
 }
