@@ -184,6 +184,8 @@ void PlanDialog::showPlan(const TransferPlan& plan) {
         text +=
             '\n' + (plan.fitsInFreeSpace() ? tr("転送先の空き: %1").arg(sizeShown(system.freeBytes))
                                            : displayText(noRoomText(plan)));
+    if (plan.leftovers.notRemoved > 0)
+        text += '\n' + displayText(leftoversNotRemovedText(plan.leftovers.notRemoved));
     summary_->setText(text);
     copy_->setEnabled(mayCopy());
     announceOnceReady();

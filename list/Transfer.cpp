@@ -88,9 +88,8 @@ private:
     // Copies in list order until the end, a stop, or a folder that has gone: the files not
     // tried then stay Stopped.
     void copyFiles() {
-        const Leftovers leftovers = folder_.removeLeftovers();
-        report_.leftoversRemoved = leftovers.removed;
-        report_.leftoversNotRemoved = leftovers.notRemoved;
+        report_.leftoversRemoved = plan_.leftovers.removed;
+        report_.leftoversNotRemoved = plan_.leftovers.notRemoved;
         for (std::size_t i = 0; i < plan_.files.size(); ++i) {
             const PlannedFile& file = plan_.files[i];
             const CopyResult result = resultOf(file);

@@ -26,9 +26,13 @@ TransferReport TransferJob::run(std::stop_token stop) {
         report.folderNotOpened = failure;
         return report;
     }
+    // Before the plan, which tells the user what could not be removed before a byte is
+    // copied.
+    const Leftovers leftovers = folder->removeLeftovers();
+    TransferPlan first = planTransfer(entries_, *folder, request_);
+    first.leftovers = leftovers;
     const auto plan =
-        settledPlan(std::make_shared<const TransferPlan>(planTransfer(entries_, *folder, request_)),
-                    *folder, stop);
+        settledPlan(std::make_shared<const TransferPlan>(std::move(first)), *folder, stop);
     if (!plan) {
         report.declined = true;
         return report;

@@ -45,6 +45,9 @@ struct TransferPlan {
     StringList entries; // the list as it stood, sharing the bytes of the one planned from
     TargetFileSystem fileSystem;
     std::vector<PlannedFile> files; // the entries that name files, in list order
+    // What became of the hidden temporary copies that ended runs had left in the folder,
+    // removed before the plan was made.
+    Leftovers leftovers;
     std::uint64_t bytesToCopy = 0;
     // What the copies take on the device, each file rounded up to its allocation unit.
     std::uint64_t bytesNeeded = 0;

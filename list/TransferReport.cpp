@@ -11,6 +11,11 @@ std::string transferFailureText(const TransferFailure& failure) {
     return userText("%1 (転送先がいっぱいなのかもしれません)", {cause});
 }
 
+std::string leftoversNotRemovedText(int count) {
+    return userText("止められたコピーが残した一時ファイルを %1 個消せませんでした",
+                    {std::to_string(count)});
+}
+
 namespace {
 
 std::string stoppedLine(const TransferReport& report) {
@@ -53,8 +58,7 @@ std::vector<std::string> TransferReport::lines() const {
         lines.push_back(userText("止められたコピーが残した一時ファイルを %1 個消しました",
                                  {std::to_string(leftoversRemoved)}));
     if (leftoversNotRemoved > 0)
-        lines.push_back(userText("止められたコピーが残した一時ファイルを %1 個消せませんでした",
-                                 {std::to_string(leftoversNotRemoved)}));
+        lines.push_back(leftoversNotRemovedText(leftoversNotRemoved));
     if (list && !list->error.empty())
         lines.push_back(list->error);
     const double seconds = static_cast<double>(duration.count()) / 1000;

@@ -20,6 +20,10 @@ struct TransferFailure {
 // Why the file failed, in the user's words.
 std::string transferFailureText(const TransferFailure& failure);
 
+// That `count` hidden temporary copies of ended runs could not be removed, in the user's
+// words: in the plan, and again in the report.
+std::string leftoversNotRemovedText(int count);
+
 // A name that a list file could not hold.
 struct LeftOutName {
     std::string name;
@@ -66,8 +70,8 @@ struct TransferReport {
     std::optional<CopyFailure> folderLost;
     // The name there of the copy after which the folder was found gone, if any.
     std::string lostAfter;
-    // Hidden temporary copies that runs killed outright had left in the folder: removed, and
-    // found but not removable.
+    // Hidden temporary copies that runs killed outright had left in the folder, as the plan
+    // found them: removed, and found but not removable.
     int leftoversRemoved = 0;
     int leftoversNotRemoved = 0;
     // What became of each file of the plan, in its order: Copied, AlreadyThere, Failed (left

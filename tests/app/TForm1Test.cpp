@@ -18,11 +18,13 @@
 #include "ui_TForm1.h"
 
 #include <condition_variable>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <numeric>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -1645,6 +1647,28 @@ TEST_F(TForm1TransferTest, ThePlanOfAStickThatTellsNoFreeSpaceSaysSo) {
     ASSERT_TRUE(startTransfer(stick.folder()));
     ASSERT_TRUE(transferEnds());
     EXPECT_TRUE(namesIn(stick.folder()).empty());
+}
+
+// A hidden temporary copy that a killed run left is removed before the plan, or named there
+// when the file system refuses its removal.
+TEST_F(TForm1TransferTest, ThePlanNamesTheLeftoversItCouldNotRemove) {
+    TestMount stick(temp.makeFolder("stick"));
+    if (!stick.mountTmpfs("size=1m"))
+        GTEST_SKIP() << stick.whyNot();
+    const std::string leftover = ".kandrel-99999-" + std::to_string(std::time(nullptr)) + "-1";
+    temp.write("stick/" + leftover, "part of a copy");
+    ASSERT_EQ(::mount(nullptr, stick.folder().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+              0);
+    fill({temp.write("src/song.mp3", "song")});
+    inPlan = [](PlanDialog& dialog) {
+        EXPECT_TRUE(dialog.summary().endsWith(
+            "\n止められたコピーが残した一時ファイルを 1 個消せませんでした"))
+            << dialog.summary().toStdString();
+        dialog.reject();
+    };
+    ASSERT_TRUE(startTransfer(stick.folder()));
+    ASSERT_TRUE(transferEnds());
+    EXPECT_EQ(namesIn(stick.folder()), std::vector<std::string>{leftover});
 }
 
 // A stick whose server stops once it is picked, as a network share that stopped answering:
