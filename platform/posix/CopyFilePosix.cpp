@@ -85,11 +85,15 @@ public:
         , stop_(std::move(stop))
         , pace_(pace) {}
 
-    // Copies the source's `info.st_size` bytes. A sparse source gets only its data copied,
-    // so its holes stay holes, as cp keeps them.
+    // Copies the source's `info.st_size` bytes, and what it holds beyond them: a file whose
+    // size the system does not tell (in /proc) says 0 and reads whole. A sparse source gets
+    // only its data copied, so its holes stay holes, as cp keeps them.
     Status copy(const struct stat& info) {
-        const Status status = copyBytes(info);
-        return status == Status::Done ? finish(info.st_size) : status;
+        Status status = copyBytes(info);
+        off_t end = info.st_size;
+        if (status == Status::Done)
+            status = copyRest(end);
+        return status == Status::Done ? finish(end) : status;
     }
 
     // Why the copy failed.
@@ -117,6 +121,26 @@ private:
             end = dataEnd;
         }
         return grow(end, info.st_size);
+    }
+
+    // Copies from `end` until the source reads no more, moving `end` along.
+    Status copyRest(off_t& end) {
+        way_ = Way::ReadWrite;
+        for (;;) {
+            if (stop_.stop_requested())
+                return Status::Stopped;
+            const ssize_t got = copyPiece(end, piece);
+            if (got == 0)
+                return Status::Done;
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(errno);
+            }
+            end += got;
+            if (const Status status = advance(end); status != Status::Done)
+                return status;
+        }
     }
 
     // The copy has reached `to`: a piece more is told, and pushed to the device.

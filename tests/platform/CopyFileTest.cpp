@@ -70,6 +70,11 @@ TEST(CopyFileTest, ACopyKeepsBytesPermissionsAndModificationTime) {
     EXPECT_EQ(copyFile(link, to + "/link.mp3").outcome, CopyOutcome::Copied);
     EXPECT_FALSE(fs::is_symlink(to + "/link.mp3"));
     EXPECT_EQ(readBytes(to + "/link.mp3"), cases[1].bytes);
+
+    // A file whose size the system does not tell reads whole all the same.
+    ASSERT_EQ(statOf("/proc/self/cmdline").st_size, 0);
+    EXPECT_EQ(copyFile("/proc/self/cmdline", to + "/cmdline").outcome, CopyOutcome::Copied);
+    EXPECT_EQ(readBytes(to + "/cmdline"), readBytes("/proc/self/cmdline"));
 }
 
 // The copy is read back and compared a piece at a time: a difference anywhere counts, at
