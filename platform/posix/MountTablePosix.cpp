@@ -3,7 +3,7 @@
 
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -13,9 +13,12 @@ constexpr char mountInfo[] = "/proc/self/mountinfo";
 } // namespace
 
 std::vector<Mount> mountedFileSystems() {
+    // A stream, not an iterator, takes a read that fails: it ends the table there rather than
+    // the program.
     std::ifstream table(mountInfo);
-    return parseMountInfo(
-        std::string(std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()));
+    std::ostringstream text;
+    text << table.rdbuf();
+    return parseMountInfo(std::move(text).str());
 }
 
 MountTableWatch::MountTableWatch()

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <string>
@@ -227,6 +228,14 @@ int close(int fd) {
         return -1;
     }
     return result;
+}
+
+// closedir closes the folder's descriptor inside the C library, past close above: its number,
+// taken next for another file, would stay watched.
+int closedir(DIR* folder) {
+    static const auto closedir = real<int (*)(DIR*)>("closedir");
+    setWatched(::dirfd(folder), false);
+    return closedir(folder);
 }
 
 #define KANDREL_FD_CALL(result, name, parameters, arguments, fd)                                   \
