@@ -63,11 +63,25 @@ MessageRequest transferReport(const TransferReport& report) {
             {std::string(syntax.namePart(failure.entry)), transferFailureText(failure)});
     for (FileLine& line : report.listLines())
         named.push_back(std::move(line));
+    const auto namedLine = [&](std::size_t i) {
+        return displayText(named[i].file) + QStringLiteral(": ") + displayText(named[i].text);
+    };
     if (!named.empty())
         message.text += '\n';
-    message.text += namedLines(named.size(), [&](std::size_t i) {
-        return displayText(named[i].file) + QStringLiteral(": ") + displayText(named[i].text);
-    });
+    message.text += namedLines(named.size(), namedLine);
+    // Every file, those named above and those copied under another name, in the details.
+    QStringList details;
+    for (std::size_t i = 0; i < named.size(); ++i)
+        details.append(namedLine(i));
+    if (!report.renamed.empty()) {
+        message.text +=
+            '\n' +
+            TForm1::tr("名前を変えてコピーしたファイル: %1 個").arg(report.renamed.size());
+        for (const RenamedFile& file : report.renamed)
+            details.append(displayText(file.entry) + QStringLiteral(" → ") +
+                           displayText(file.name));
+    }
+    message.details = details.join('\n');
     return message;
 }
 

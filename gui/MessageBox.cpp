@@ -17,6 +17,7 @@ int MessageBoxes::show(QWidget* parent, const MessageRequest& request) {
     if (standIn())
         return standIn()(request);
     QMessageBox box(request.icon, request.title, request.text, QMessageBox::NoButton, parent);
+    box.setDetailedText(request.details);
     QList<QPushButton*> buttons;
     for (const QString& caption : request.buttons)
         buttons.append(box.addButton(caption, QMessageBox::AcceptRole));

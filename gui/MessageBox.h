@@ -10,6 +10,8 @@
 struct MessageRequest {
     QString title;
     QString text;
+    // Every item that the text names only the first of, in a scrolled box the user opens.
+    QString details;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     int defaultButton = 0;

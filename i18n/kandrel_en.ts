@@ -82,6 +82,10 @@
 <context>
     <name>TForm1</name>
     <message>
+        <source>名前を変えてコピーしたファイル: %1 個</source>
+        <translation>Files copied under another name: %1</translation>
+    </message>
+    <message>
         <source>拡張子表示</source>
         <translation>Extensions</translation>
     </message>

@@ -136,14 +136,18 @@ private:
     // that file.
     void verifyCopies() {
         tell(TransferPhase::Verifying);
+        ReadBack& readBack = report_.readBack.emplace();
         for (std::size_t i = 0; i < plan_.files.size(); ++i) {
             const PlannedFile& file = plan_.files[i];
             const CopyOutcome outcome = report_.outcomes[i];
             if (outcome != CopyOutcome::Copied && outcome != CopyOutcome::AlreadyThere)
                 continue;
             auto failure = folder_.verify(file.name, std::string(file.entry));
-            if (!failure)
+            if (!failure) {
+                ++readBack.same;
                 continue;
+            }
+            ++readBack.notSame;
             report_.outcomes[i] = CopyOutcome::Failed;
             const bool differs = failure->cause == CopyCause::CopyDiffers;
             if (outcome == CopyOutcome::Copied) {
@@ -231,6 +235,10 @@ private:
         case CopyOutcome::Stopped:
             break;
         }
+        const bool inFolder =
+            result.outcome == CopyOutcome::Copied || result.outcome == CopyOutcome::AlreadyThere;
+        if (inFolder && systemPathSyntax().namePart(file.entry) != file.name)
+            report_.renamed.push_back({std::string(file.entry), file.name});
         if (file.fate != PlannedFile::Fate::Copy)
             return;
         ++progress_.filesDone;

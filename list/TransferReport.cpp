@@ -74,6 +74,13 @@ std::vector<std::string> TransferReport::lines() const {
                                  {*writeOutNotPassedOn}));
     else if (!folderLost)
         lines.push_back(userText("転送先への書き込みは終わっています。"));
+    if (readBack && readBack->notSame == 0)
+        lines.push_back(userText("読み戻して確かめました: %1 個すべて同じです",
+                                 {std::to_string(readBack->same)}));
+    else if (readBack)
+        lines.push_back(
+            userText("読み戻して確かめました: %1 個は同じ、%2 個は違うか読めませんでした",
+                     {std::to_string(readBack->same), std::to_string(readBack->notSame)}));
     // Last, where scripts look for it.
     lines.push_back(countsLine(*this));
     return lines;

@@ -43,6 +43,19 @@ struct FileLine {
     std::string text;
 };
 
+// A file copied, or found there, under a name other than its own: numbered, or with what the
+// device could not hold replaced.
+struct RenamedFile {
+    std::string entry; // as the list has it
+    std::string name;  // in the folder
+};
+
+// What reading the copies back found.
+struct ReadBack {
+    int same = 0;
+    int notSame = 0; // read back otherwise, or not at all
+};
+
 // What a transfer did: each file copied, already there (the same file under its name) or
 // failed, until the end or a stop; or why it never began.
 struct TransferReport {
@@ -77,6 +90,10 @@ struct TransferReport {
     // What became of each file of the plan, in its order: Copied, AlreadyThere, Failed (left
     // out by the plan too), or Stopped for those a stop or a lost folder left.
     std::vector<CopyOutcome> outcomes;
+    // The files copied or there under another name, in list order.
+    std::vector<RenamedFile> renamed;
+    // What reading the copies back found, when they were read back.
+    std::optional<ReadBack> readBack;
     // The list written into the folder, when one was asked for and the folder is still there.
     std::optional<ListOnTarget> list;
     // Why the folder's file system could not write out what it held: the copies may not be
@@ -92,7 +109,8 @@ struct TransferReport {
     // failure.
     bool succeeded() const;
     // What the transfer did, in the user's words, a line each: how it ended, what it cleaned
-    // up, the list, whether the copies are on the device, and the counts. Nothing for a plan
+    // up, the list, whether the copies are on the device and read back the same, and the
+    // counts. Nothing for a plan
     // declined, which its front end has told.
     std::vector<std::string> lines() const;
     // Each name that the list written into the folder could not hold, and why.

@@ -1326,6 +1326,12 @@ protected:
         EXPECT_NE(control, nullptr) << name;
         return control;
     }
+    // Clicks a check box of the plan dialog on its box: a click past the end of its text
+    // misses it, as it misses for a user.
+    static void tick(PlanDialog& dialog, const char* name) {
+        auto* box = planControl<QCheckBox>(dialog, name);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    }
 
     // The transfer's report, its time taken read as "T".
     static QString reportText(const MessageRequest& report) {
@@ -1542,16 +1548,16 @@ TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) 
     fill({a, b, c});
     // Numbered, with the list written into the folder in Shift_JIS under `listName`.
     const auto copyNumberedWithList = [](PlanDialog& dialog, const QString& listName) {
-        QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+        tick(dialog, "number");
         ASSERT_TRUE(planned(dialog));
-        QTest::mouseClick(planControl<QCheckBox>(dialog, "writeList"), Qt::LeftButton);
+        tick(dialog, "writeList");
         auto* name = planControl<QLineEdit>(dialog, "listName");
         ASSERT_TRUE(name->isEnabled());
         EXPECT_EQ(name->text(), "playlist.m3u");
         name->clear();
         QTest::keyClicks(name, listName);
         planControl<QComboBox>(dialog, "listEncoding")->setCurrentText("Shift_JIS");
-        QTest::mouseClick(planControl<QCheckBox>(dialog, "verify"), Qt::LeftButton);
+        tick(dialog, "verify");
         QTest::mouseClick(planControl<QPushButton>(dialog, "copy"), Qt::LeftButton);
     };
     inPlan = [&](PlanDialog& dialog) {
@@ -1559,12 +1565,12 @@ TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) 
         EXPECT_TRUE(dialog.summary().startsWith("2 個のファイル"))
             << dialog.summary().toStdString();
         // Numbering ends the collision: all three go.
-        QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+        tick(dialog, "number");
         EXPECT_FALSE(planControl<QPushButton>(dialog, "copy")->isEnabled()) << "while planned";
         ASSERT_TRUE(planned(dialog));
         EXPECT_TRUE(dialog.summary().startsWith("3 個のファイル"))
             << dialog.summary().toStdString();
-        QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+        tick(dialog, "number");
         ASSERT_TRUE(planned(dialog));
         copyNumberedWithList(dialog, "car.m3u");
     };
@@ -1576,6 +1582,15 @@ TEST_F(TForm1TransferTest, ThePlanDialogNamesCollisionsAndCopiesAsTheUserChose) 
     EXPECT_EQ(readBytes(target + "/002 track.mp3"), "jazz");
     const std::string inShiftJis = "001 track.mp3\r\n002 track.mp3\r\n003 \x8b\xc8.mp3\r\n";
     EXPECT_EQ(readBytes(target + "/car.m3u"), inShiftJis);
+    // The report tells what reading back found, and names each file under its new name.
+    ASSERT_FALSE(boxes.shown.empty());
+    const MessageRequest& report = boxes.shown.back();
+    EXPECT_TRUE(report.text.contains("\n読み戻して確かめました: 3 個すべて同じです\n"))
+        << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains("\n名前を変えてコピーしたファイル: 3 個"))
+        << report.text.toStdString();
+    EXPECT_EQ(report.details, QString::fromStdString(a + " → 001 track.mp3\n" + b +
+                                                     " → 002 track.mp3\n" + c + " → 003 曲.mp3"));
 
     // Again, the copies already there: an .m3u8 list is UTF-8 whatever form was chosen.
     inPlan = [&](PlanDialog& dialog) { copyNumberedWithList(dialog, "car.m3u8"); };
@@ -1725,7 +1740,7 @@ TEST_F(TForm1TransferTest, PlanningALongListAgainLeavesTheWindowPainting) {
             {
                 const StoppedServer server(temp / "stick.img");
                 ASSERT_TRUE(server.stopped());
-                QTest::mouseClick(planControl<QCheckBox>(dialog, "number"), Qt::LeftButton);
+                tick(dialog, "number");
                 int ticks = 0;
                 QTimer timer;
                 QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
@@ -1786,7 +1801,7 @@ TEST_F(TForm1TransferTest, TheListOnTheDeviceIsNeverWrittenUnderAPlsName) {
     QString proposed;
     bool openAfterRefusal = false;
     inPlan = [&](PlanDialog& dialog) {
-        QTest::mouseClick(planControl<QCheckBox>(dialog, "writeList"), Qt::LeftButton);
+        tick(dialog, "writeList");
         auto* name = planControl<QLineEdit>(dialog, "listName");
         proposed = name->text();
         name->setText("p3.pls");

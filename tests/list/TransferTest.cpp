@@ -467,6 +467,9 @@ TEST(TransferTest, AVerifiedCopyThatDiffersIsRemoved) {
     EXPECT_EQ(report.failures[0].entry, entries[0]);
     EXPECT_EQ(report.failures[0].failure.cause, CopyCause::CopyDiffers);
     EXPECT_EQ(namesIn(to), std::vector<std::string>{"good.mp3"});
+    ASSERT_TRUE(report.readBack);
+    EXPECT_EQ(report.readBack->same, 1);
+    EXPECT_EQ(report.readBack->notSame, 1);
 }
 #endif
 
