@@ -8,6 +8,7 @@
 #include "list/ListEditor.h"
 #include "list/ListFault.h"
 #include "list/ListFile.h"
+#include "list/MissingFiles.h"
 #include "list/Transfer.h"
 #include "platform/Catalog.h"
 #include "platform/Console.h"
@@ -42,6 +43,8 @@ std::string help() {
         "                         sound、movie、image、'*.flac;*.mp3' のような独自の\n"
         "                         マスク、または 'mp3 flac' のような拡張子\n"
         "  -s, --sort           リストを名前順に保つ\n"
+        "      --base=DIR       リストファイルの相対パスの行を、リストファイルのフォルダ\n"
+        "                         ではなく DIR から読む\n"
         "      --encoding=ENC   FILE と NAME のリストを ENC で書く: utf-8、utf-16\n"
         "                         (バイト順マーク付き)、shift_jis。ENC で表せない項目は\n"
         "                         書かない。.m3u8 のリストは常に UTF-8\n"
@@ -85,6 +88,7 @@ struct Options {
     bool version = false;
     std::optional<std::string> output;
     std::optional<std::string> copyTo;
+    std::optional<std::string> base;
     // The encoding of its list is `encoding`'s, set once the options are read.
     TransferRequest transfer;
     std::vector<std::string> paths;
@@ -137,6 +141,7 @@ void checkEncoding(const std::optional<std::string>& file, ListEncoding encoding
 enum OptionId {
     filterOption,
     sortOption,
+    baseOption,
     utf16Option,
     encodingOption,
     namesOnlyOption,
@@ -154,6 +159,7 @@ enum OptionId {
 constexpr OptionSpec optionSpecs[] = {
     {filterOption, "filter", 'f', true},
     {sortOption, "sort", 's'},
+    {baseOption, "base", 0, true},
     {utf16Option, "utf16", 'u'},
     {encodingOption, "encoding", 0, true},
     {namesOnlyOption, "names-only", 'n'},
@@ -193,6 +199,9 @@ void takeOption(const GivenOption& given, Options& options) {
         break;
     case sortOption:
         options.sort = true;
+        break;
+    case baseOption:
+        options.base = value;
         break;
     case utf16Option:
         options.encoding = ListEncoding::Utf16;
@@ -254,6 +263,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
         throw UsageError{userText("出力ファイル名が空です")};
     if (options.copyTo && options.copyTo->empty())
         throw UsageError{userText("コピー先のフォルダ名が空です")};
+    if (options.base && options.base->empty())
+        throw UsageError{userText("--base のフォルダ名が空です")};
     const std::optional<std::string>& listName = options.transfer.listName;
     if (listName && !options.copyTo)
         throw UsageError{userText("--list-name は --copy-to と一緒に指定してください")};
@@ -321,11 +332,19 @@ void printAbout(const Options& options, std::ostream& out) {
 }
 
 // Checked before anything is read, so that a mistyped folder costs nothing.
-void checkCopyFolder(const std::string& folder) {
+void checkFolder(const std::string& folder) {
     if (isFolder(folder))
         return;
     throw Failure{pathExists(folder) ? userText("%1: フォルダではありません", {folder})
                                      : userText("%1: そのようなフォルダはありません", {folder})};
+}
+
+// `path` as a full path, from the current folder `here`.
+std::string absoluteFrom(const std::string& here, const std::string& path) {
+    if (here.empty() && !isAbsolutePath(path))
+        throw Failure{
+            userText("%1 を絶対パスにできません: カレントフォルダが見つかりません", {path})};
+    return absolutePath(path, here);
 }
 
 // The paths as full paths, each of which must exist.
@@ -333,19 +352,35 @@ std::vector<std::string> absolutePaths(const std::vector<std::string>& given) {
     const std::string here = currentFolder();
     std::vector<std::string> paths;
     for (const std::string& path : given) {
-        if (here.empty() && !isAbsolutePath(path))
-            throw Failure{
-                userText("%1 を絶対パスにできません: カレントフォルダが見つかりません", {path})};
-        paths.push_back(absolutePath(path, here));
+        paths.push_back(absoluteFrom(here, path));
         if (!pathExists(paths.back()))
             throw Failure{userText("%1: そのようなファイルやフォルダはありません", {path})};
     }
     return paths;
 }
 
+// The --base folder as a full path, which must be a folder.
+std::string baseFolder(const std::string& given) {
+    checkFolder(given);
+    return absoluteFrom(currentFolder(), given);
+}
+
+// The count after the list's path, then the first of them, one a line:
+//   kandrel-cli: /lists/server.m3u: 12 個の項目はファイルがありません
+//     /lists/a.mp3
+//     ...
+void reportMissingFiles(const std::string& list, const MissingFiles& missing, std::ostream& err) {
+    err << program << ": " << list << ": " << missingFilesText(missing) << '\n';
+    for (const std::string& entry : missing.first)
+        err << "  " << oneLine(entry) << '\n';
+    if (missing.count > missing.first.size())
+        err << "  ...\n";
+}
+
 // Takes the paths in as a drop would. Gives whether a folder or a list file could be read
 // only in part: as find does, each is named, the rest of the list is taken in, and the exit
-// status tells that something was left out.
+// status tells that something was left out. Entries whose files are not there are named, but
+// they are the list's all the same.
 bool buildList(ListEditor& editor, const std::string& mask, const std::vector<std::string>& paths,
                std::ostream& err) {
     bool faultReported = false;
@@ -358,6 +393,9 @@ bool buildList(ListEditor& editor, const std::string& mask, const std::vector<st
         shown.text = oneLine(fault.text);
         err << program << ": " << list << ": " << listFaultText(shown) << '\n';
         faultReported = true;
+    });
+    editor.setMissingFilesReport([&](const std::string& list, const MissingFiles& missing) {
+        reportMissingFiles(list, missing, err);
     });
     editor.SetMask(mask);
     editor.AddDropped(paths);
@@ -420,7 +458,9 @@ int runCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
     bool copied = true;
     try {
         if (options.copyTo)
-            checkCopyFolder(*options.copyTo);
+            checkFolder(*options.copyTo);
+        if (options.base)
+            editor.setListBase(baseFolder(*options.base));
         faultReported = buildList(editor, options.mask, absolutePaths(options.paths), err);
         const auto writeOut = [&] {
             faultReported |= writeList(editor, entries.items(), options, out, err);

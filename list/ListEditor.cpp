@@ -4,6 +4,7 @@
 #include "list/ListEntry.h"
 #include "list/ListFile.h"
 #include "list/ListLine.h"
+#include "list/PathPresence.h"
 #include "platform/Catalog.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWalk.h"
@@ -28,6 +29,24 @@ bool isExtensionMask(std::string_view mask) {
     return mask.size() > 2 && mask[0] == '*' && mask[1] == '.' &&
            std::none_of(mask.begin() + 2, mask.end(),
                         [](char c) { return c == '*' || c == '?' || c == '.'; });
+}
+
+// Adds to `missing` the entry that a list's `line` gives (`entry`, or the line as written),
+// where it names a local path with nothing there (a link to nothing included).
+void noteIfMissing(MissingFiles& missing, PathPresence& presence, std::string_view line,
+                   const std::optional<std::string>& entry, bool location,
+                   const PathSyntax& syntax) {
+    ListLine kind = listLineKind(line, syntax);
+    if (location && kind == ListLine::Comment)
+        kind = ListLine::Relative;
+    // A file URI of another host stays as written, and is no local path.
+    if (kind != ListLine::Absolute && kind != ListLine::Relative &&
+        (kind != ListLine::FileUri || !entry))
+        return;
+    // A folder is there, for what players play of it.
+    std::string path = entry ? *entry : std::string(line);
+    if (!presence.isThere(path))
+        missing.add(std::move(path), kind == ListLine::Relative);
 }
 
 } // namespace
@@ -81,7 +100,9 @@ ListEditor::ListEditor(EntryList& entries, const ListEditor& settings)
     , syntax_(settings.syntax_)
     , walkOptions_(settings.walkOptions_)
     , unreadableFolderReport_(settings.unreadableFolderReport_)
-    , listFaultReport_(settings.listFaultReport_) {}
+    , listFaultReport_(settings.listFaultReport_)
+    , missingFilesReport_(settings.missingFilesReport_)
+    , listBase_(settings.listBase_) {}
 
 std::optional<std::string> ListEditor::RefreshFilter(int index, std::string_view edit) {
     std::optional<std::string> hint;
@@ -176,7 +197,10 @@ void ListEditor::addDroppedPath(const std::string& path, bool folder, FolderWalk
 
 bool ListEditor::addListFile(const std::string& path, ListFormat format) {
     std::string before = std::exchange(FListPath, path);
-    const ListReading reading = readListFile(path, format, FLoadList, syntax_.codePage());
+    const std::string listFolder =
+        listBase_.empty() ? std::string(syntax_.pathPart(path)) : listBase_;
+    const ListReading reading =
+        readListFile(path, format, FLoadList, syntax_.codePage(), listFolder);
     if (!reading.isList) {
         FListPath = std::move(before);
         return false;
@@ -186,14 +210,21 @@ bool ListEditor::addListFile(const std::string& path, ListFormat format) {
             listFaultReport_(path, fault);
     }
     // Players read a relative path against the list file's folder, whatever the current
-    // folder is. Most lines stay as they were written, and are taken over without a copy of
-    // their bytes.
-    const std::string listFolder(syntax_.pathPart(path));
+    // folder is (unless another is given). Most lines stay as they were written, and are taken over
+    // without a copy of their bytes.
     const auto entryOf = reading.locations ? locationEntry : listEntry;
+    MissingFiles missing;
+    PathPresence presence(syntax_);
     for (int i = 0; i < FLoadList.count(); ++i) {
-        if (std::optional<std::string> entry = entryOf(FLoadList[i], listFolder, syntax_))
+        const std::string_view line = FLoadList[i];
+        std::optional<std::string> entry = entryOf(line, listFolder, syntax_);
+        if (missingFilesReport_)
+            noteIfMissing(missing, presence, line, entry, reading.locations, syntax_);
+        if (entry)
             FLoadList.replace(i, *entry);
     }
+    if (missing.count > 0)
+        missingFilesReport_(path, missing);
     entries_.items().append(FLoadList);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "list/ListFault.h"
 #include "list/ListFile.h"
+#include "list/MissingFiles.h"
 #include "platform/EntryList.h"
 #include "platform/FolderWalk.h"
 #include "platform/PathSyntax.h"
@@ -67,6 +68,22 @@ public:
     // is taken in all the same.
     using ListFaultReport = std::function<void(const std::string& list, const ListFault& fault)>;
     void setListFaultReport(ListFaultReport report) { listFaultReport_ = std::move(report); }
+
+    // Told, with the list's path, of the entries of a dropped list file that name a local path
+    // where no file is, when there are any, after the list is read and on the thread that runs
+    // the intake. They are taken in all the same.
+    using MissingFilesReport =
+        std::function<void(const std::string& list, const MissingFiles& missing)>;
+    void setMissingFilesReport(MissingFilesReport report) {
+        missingFilesReport_ = std::move(report);
+    }
+
+    // The folder that the relative lines of the list files read from now on count from, in
+    // place of each list file's own folder (a music server's lists count from its music
+    // folder); empty for their own.
+    void setListBase(const std::string& folder) {
+        listBase_ = folder.empty() ? folder : syntax_.withTrailingDelimiter(folder);
+    }
 
     // Fixes the filter from the filter box's selected index (-1 for none) and edit text at
     // the start of a drop: an item's filter, or with none selected what the typed text means
@@ -166,4 +183,6 @@ private:
     FolderWalkOptions walkOptions_;
     UnreadableFolderReport unreadableFolderReport_;
     ListFaultReport listFaultReport_;
+    MissingFilesReport missingFilesReport_;
+    std::string listBase_; // ends with a delimiter, or empty
 };

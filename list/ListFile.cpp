@@ -269,8 +269,9 @@ std::vector<LeftOutLine> WriteListFile(const std::string& path, const StringList
 }
 
 ListReading readListFile(const std::string& path, ListFormat format, StringList& lines,
-                         const CodePage& codePage) {
-    const std::string folder(systemPathSyntax().pathPart(path));
+                         const CodePage& codePage, const std::string& relativeTo) {
+    const std::string folder =
+        relativeTo.empty() ? std::string(systemPathSyntax().pathPart(path)) : relativeTo;
     HeldText bytes = readWholeFile(path);
     ListReading reading;
     if (format == ListFormat::Xspf) {

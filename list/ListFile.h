@@ -96,9 +96,11 @@ struct ListReading {
 // locations), as written: relative paths stay relative. The directives of an extended M3U
 // list go into the head and the leads of the entries they describe. Only a regular file is read;
 // one that cannot be read throws and leaves `lines` as they were. A line of a Shift_JIS list whose
-// own bytes name an existing item, from the list's folder, keeps those bytes.
+// own bytes name an existing item, from `folder` (ending with a delimiter; the list's folder when
+// empty), keeps those bytes.
 ListReading readListFile(const std::string& path, ListFormat format, StringList& lines,
-                         const CodePage& codePage = systemCodePage());
+                         const CodePage& codePage = systemCodePage(),
+                         const std::string& folder = {});
 
 // The same for an .m3u or .lst file.
 std::vector<ListFault> ReadM3u(const std::string& path, StringList& lines,

@@ -3,6 +3,7 @@
 #include "platform/XmlReader.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 
 namespace {
@@ -126,9 +127,94 @@ private:
     std::size_t entityLine_ = 0;
 };
 
+// The length of the UTF-8 character at the start of `text`, or 0 where its bytes are none
+// (an overlong form, a surrogate, beyond U+10FFFF, cut short).
+std::size_t utf8Length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the bounds of the second byte, which rule out
+    unsigned char high = 0xBF; // overlong forms, surrogates and what lies past U+10FFFF
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+// Whether the document is UTF-8, as it is unless it starts with a UTF-16 mark or declares
+// another encoding: <?xml version="1.0" encoding="ISO-8859-1"?>.
+bool isUtf8Document(std::string_view document) {
+    if (document.starts_with("\xEF\xBB\xBF"))
+        document.remove_prefix(3);
+    if (document.starts_with("\xFF\xFE") || document.starts_with("\xFE\xFF") ||
+        document.starts_with(std::string_view("<\0", 2)) ||
+        document.starts_with(std::string_view("\0<", 2)))
+        return false;
+    if (!document.starts_with("<?xml"))
+        return true;
+    const std::string_view declaration = document.substr(0, document.find("?>"));
+    const std::size_t name = declaration.find("encoding");
+    if (name == std::string_view::npos)
+        return true;
+    const std::size_t open = declaration.find_first_of("\"'", name);
+    const std::size_t close = declaration.find_first_of("\"'", open + 1);
+    if (open == std::string_view::npos || close == std::string_view::npos)
+        return true;
+    std::string encoding(declaration.substr(open + 1, close - open - 1));
+    for (char& c : encoding)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return encoding == "utf-8";
+}
+
+// The desktop's playlist library writes a name beside the list as its own bytes, which are
+// no UTF-8 where the name is none, and the parser would stop there. Each byte that is not
+// part of a UTF-8 character becomes its percent escape, which a location decodes back to
+// that byte. None where the document needs no change.
+std::optional<std::string> withRawBytesEscaped(std::string_view document) {
+    std::optional<std::string> escaped;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < document.size();) {
+        if (const std::size_t length = utf8Length(document.substr(i)); length > 0) {
+            i += length;
+            continue;
+        }
+        if (!escaped)
+            escaped.emplace();
+        constexpr char hex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(document[i]);
+        escaped->append(document.substr(copied, i - copied));
+        escaped->append({'%', hex[byte >> 4], hex[byte & 0xF]});
+        copied = ++i;
+    }
+    if (escaped)
+        escaped->append(document.substr(copied));
+    return escaped;
+}
+
 } // namespace
 
 std::optional<XspfList> xspfTracks(std::string_view document) {
+    std::optional<std::string> escaped;
+    if (isUtf8Document(document) && (escaped = withRawBytesEscaped(document)))
+        document = *escaped;
     XspfList list;
     TrackReader reader(list);
     // How deep the reading is, and how much of that follows the path to a track.

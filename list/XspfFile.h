@@ -22,8 +22,9 @@ struct XspfTrack {
 //     <trackList>
 //       <track><location>file:///music/a%20b.flac</location><title>A</title></track>
 // Each track with a location, in document order, in UTF-8 with blanks around each text
-// taken off. None when the document is no XSPF list: it does not start as XML whose root
-// element is a playlist.
+// taken off. A byte of a UTF-8 document that is no part of a UTF-8 character (a name that is
+// not UTF-8, written as its own bytes) is read as its percent escape, "%E9". None when the
+// document is no XSPF list: it does not start as XML whose root element is a playlist.
 struct XspfList {
     std::vector<XspfTrack> tracks;
     // A document that stops being well-formed gives the tracks before that point; a track

@@ -18,9 +18,9 @@ char orderByte(std::string_view text, std::size_t pos, const CodePage& codePage,
 
 } // namespace
 
-void FolderListing::add(std::string_view name, bool isFolder) {
+void FolderListing::add(std::string_view name, bool isFolder, bool dangling) {
     entries.push_back({static_cast<std::uint32_t>(names_.size()),
-                       static_cast<std::uint32_t>(name.size()), isFolder});
+                       static_cast<std::uint32_t>(name.size()), isFolder, dangling});
     names_ += name;
 }
 

@@ -27,6 +27,7 @@ public:
         std::uint32_t offset = 0; // of the name among the names
         std::uint32_t length = 0;
         bool isFolder = false; // a link to a folder counts as a folder
+        bool dangling = false; // a link to nothing, or an entry that could not be looked up
     };
 
     FolderId id;
@@ -41,7 +42,7 @@ public:
 
     // For listFolder: adds an entry, then puts the entries in `order` (the name order above
     // when none is given).
-    void add(std::string_view name, bool isFolder);
+    void add(std::string_view name, bool isFolder, bool dangling = false);
     void sort(const FolderOrder& order, const CodePage& codePage);
     // Forgets the entries and their names; the id stays.
     void clearEntries();

@@ -30,9 +30,12 @@ std::optional<FolderListing> listFolder(const std::string& path, int* osError,
         if (name == "." || name == "..")
             continue;
         bool folderEntry = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
-            folderEntry = ::fstatat(fd, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
-        listing.add(name, folderEntry);
+        bool dangling = false;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            dangling = ::fstatat(fd, entry->d_name, &info, 0) != 0;
+            folderEntry = !dangling && S_ISDIR(info.st_mode);
+        }
+        listing.add(name, folderEntry, dangling);
     }
     // A listing cut short by an error would put only some of the entries in order.
     if (errno != 0) {

@@ -154,12 +154,27 @@ void makeFixture(const TempFolder& t) {
     t.write("list.pls", "[playlist]\nFile2=tree/A.MP3\nFile1=tree/b.wav\nNumberOfEntries=2\n");
     t.write("titles.m3u", "#EXTM3U\r\n#EXTINF:2,B\r\ntree/b.wav\r\n#EXTINF:1,A\r\ntree/A.MP3\r\n");
     t.write("breaks.m3u", "file://" + t / "odd/two%0Alines.wav\n" + "odd/b.wav\n");
+    // A music server's list, whose lines count from its music folder.
+    std::string server = "#EXTM3U\r\nhttp://radio.example/stream\r\n";
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3", "6.mp3"})
+        server += t.write("music/" + std::string(name)).substr(t.path().size() + 7) + "\r\n";
+    t.write("lists/server.m3u", server);
     // A zero byte, lines that are no UTF-16.
     t.write("zero.m3u", "a.mp3\r\n\0b.mp3\r\n"s);
     t.write("damaged.m3u", "\xFF\xFE"
                            "a\0\n\0\x00\xD8"
                            "b\0\n\0"
                            "c\0d"s);
+}
+
+// What standard error says of the entries of `list` whose files are not there: their count, and
+// the first five of `entries`.
+std::string missingFiles(const std::string& list, const std::vector<std::string>& entries) {
+    std::string text = "kandrel-cli: " + list + ": " + std::to_string(entries.size()) +
+                       " 個の項目はファイルがありません\n";
+    for (std::size_t i = 0; i < std::min<std::size_t>(entries.size(), 5); ++i)
+        text += "  " + entries[i] + "\n";
+    return text + (entries.size() > 5 ? "  ...\n" : "");
 }
 
 // The end of a copy's report: what it copied, in time "T", and that it is on the device.
@@ -212,9 +227,9 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         {"writes the list file to standard output",
          {"--utf16", "-o", "-", tree + "/b.wav"},
          {0, utf16(tree + "/b.wav\r\n"), ""}},
-        {"reads a list back and writes it again",
+        {"reads a list back and writes it again, naming the entries without their files",
          {t / "in.m3u", "-o", out},
-         {0, "", ""},
+         {0, "", missingFiles(t / "in.m3u", {t / "rel/a.mp3", t / "\\xFF"})},
          {{out, "#EXTM3U\r\n" + t / "rel/a.mp3\r\n" + t / "\xFF\r\n"}}},
         {"leaves out an entry with a line break, names it, and fails",
          {"--filter=sound", odd, "-o", out},
@@ -269,13 +284,15 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
          {t / "zero.m3u", tree + "/b.wav"},
          {1, t / "a.mp3\n" + tree + "/b.wav\n",
           "kandrel-cli: " + t / "zero.m3u" +
-              ": 2 行目にゼロのバイトがあり、そこから後は読んでいません\n"}},
+              ": 2 行目にゼロのバイトがあり、そこから後は読んでいません\n" +
+              missingFiles(t / "zero.m3u", {t / "a.mp3"})}},
         {"leaves out and names lines that are no UTF-16, and fails",
          {t / "damaged.m3u", "-o", out},
          {1, "",
           "kandrel-cli: " + t / "damaged.m3u" +
               ": 2 行目は壊れた UTF-16 なので加えていません: ?b\n" + "kandrel-cli: " +
-              t / "damaged.m3u" + ": 3 行目は壊れた UTF-16 なので加えていません: c?\n"},
+              t / "damaged.m3u" + ": 3 行目は壊れた UTF-16 なので加えていません: c?\n" +
+              missingFiles(t / "damaged.m3u", {t / "a"})},
          {{out, t / "a\r\n"}}},
         {"an .m3u8 list is UTF-8",
          {"--utf16", "-o", t / "out.m3u8", tree},
@@ -309,7 +326,8 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         {"copies nothing while names collide and nothing says what to do",
          {"--copy-to=" + t / "to", t / "copies.m3u"},
          {1, "",
-          "kandrel-cli: " + tree + "/b.wav: 同じ名前のファイルがリストの前の方にあります\n" +
+          missingFiles(t / "copies.m3u", {t / "gone.mp3"}) + "kandrel-cli: " + tree +
+              "/b.wav: 同じ名前のファイルがリストの前の方にあります\n" +
               "kandrel-cli: 1 個のファイルはそのままでは " + t / "to" +
               " にコピーできません: --fat-names=replace か --fat-names=skip で (名前が重なるなら "
               "--number でも) 扱いを選んでください。何もコピーしませんでした\n"},
@@ -317,12 +335,36 @@ std::vector<Scenario> scenarios(const TempFolder& t) {
         {"names each failure with its cause, and fails",
          {"--copy-to=" + t / "to", "--fat-names=skip", t / "copies.m3u"},
          {1, "",
-          "kandrel-cli: " + t / "gone.mp3" + ": ファイルが見つかりません\n" +
-              "kandrel-cli: " + tree + "/sub: 通常のファイルではありません\n" +
-              "kandrel-cli: " + tree + "/b.wav: 同じ名前のファイルがリストの前の方にあります\n" +
+          missingFiles(t / "copies.m3u", {t / "gone.mp3"}) + "kandrel-cli: " + t / "gone.mp3" +
+              ": ファイルが見つかりません\n" + "kandrel-cli: " + tree +
+              "/sub: 通常のファイルではありません\n" + "kandrel-cli: " + tree +
+              "/b.wav: 同じ名前のファイルがリストの前の方にあります\n" +
               copiedAndOnDevice("4 バイト") +
               "kandrel-cli: 1 個をコピー、0 個は既にあり、3 個は失敗しました\n"},
          {{t / "to/b.wav", "wave"}}},
+        {"names the first five entries whose files are not there, and succeeds",
+         {t / "lists/server.m3u", "-o", out},
+         {0, "",
+          missingFiles(t / "lists/server.m3u",
+                       {t / "lists/1.mp3", t / "lists/2.mp3", t / "lists/3.mp3", t / "lists/4.mp3",
+                        t / "lists/5.mp3", t / "lists/6.mp3"})},
+         {{out, "#EXTM3U\r\nhttp://radio.example/stream\r\n" + t / "lists/1.mp3\r\n" +
+                    t / "lists/2.mp3\r\n" + t / "lists/3.mp3\r\n" + t / "lists/4.mp3\r\n" +
+                    t / "lists/5.mp3\r\n" + t / "lists/6.mp3\r\n"}}},
+        {"takes relative lines from the folder of --base",
+         {"--base", t / "music/", t / "lists/server.m3u", t / "titles.m3u"},
+         {0,
+          "#EXTM3U\nhttp://radio.example/stream\n" + t / "music/1.mp3\n" + t / "music/2.mp3\n" +
+              t / "music/3.mp3\n" + t / "music/4.mp3\n" + t / "music/5.mp3\n" +
+              t / "music/6.mp3\n" + "#EXTINF:2,B\n" + t / "music/tree/b.wav\n" + "#EXTINF:1,A\n" +
+              t / "music/tree/A.MP3\n",
+          missingFiles(t / "titles.m3u", {t / "music/tree/b.wav", t / "music/tree/A.MP3"})}},
+        {"--base names a folder",
+         {"--base=" + t / "nowhere", t / "lists/server.m3u"},
+         {1, "", "kandrel-cli: " + t / "nowhere" + ": そのようなフォルダはありません\n"}},
+        {"--base with an empty name",
+         {"--base=", t / "lists/server.m3u"},
+         {2, "", usageError("--base のフォルダ名が空です")}},
         {"version",
          {"--version"},
          {0, "kandrel-cli (Kandrel) " KANDREL_VERSION "\nファイルリスト作成\n", ""}},
@@ -573,6 +615,7 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndTheirLetters) {
     const std::vector<std::string> options[] = {
         {"-f, --filter=FILTER", "all", "sound", "movie", "image"},
         {"-s, --sort"},
+        {"--base=DIR", "DIR"},
         {"--encoding=ENC", "utf-8", "utf-16", "shift_jis"},
         {"-u, --utf16", "--encoding=utf-16"},
         {"-n, --names-only"},
@@ -624,7 +667,9 @@ TEST(CommandLineTest, EnglishUnderAnotherLocale) {
             {{t / "gone.lst"}, {1, "", "kandrel-cli: Cannot open file " + t / "gone.lst" + "\n"}},
             {{"--copy-to=" + t / "to", "--fat-names=skip", t / "copies.m3u"},
              {1, "",
-              "kandrel-cli: " + t / "gone.mp3" + ": file not found\nkandrel-cli: " +
+              "kandrel-cli: " + t / "copies.m3u" + ": entries whose file is not there: 1\n  " +
+                  t / "gone.mp3\nkandrel-cli: " + t / "gone.mp3" +
+                  ": file not found\nkandrel-cli: " +
                   t / "tree/sub: not a regular file\nkandrel-cli: " + t / "tree/b.wav" +
                   ": the same name comes earlier in the list\nkandrel-cli: 4 bytes copied in T\n"
                   "kandrel-cli: everything has been written out to the device\nkandrel-cli: 1 "
@@ -688,8 +733,9 @@ TEST(CommandLineTest, ATerminalSeesTheCopyProgress) {
     EXPECT_EQ(out.str(), "");
     const std::string shown = withTimeNamed(withRateAndTimeNamed(err.str()));
     const std::string line = "\r\x1b[Kkandrel-cli: ";
-    EXPECT_EQ(shown, "\r  1/1 個  4 バイト / 4 バイト  R/秒  残り L\x1b[K" + line + t / "gone.mp3" +
-                         ": ファイルが見つかりません\n" + line + t / "tree/sub" +
+    EXPECT_EQ(shown, missingFiles(t / "copies.m3u", {t / "gone.mp3"}) +
+                         "\r  1/1 個  4 バイト / 4 バイト  R/秒  残り L\x1b[K" + line +
+                         t / "gone.mp3" + ": ファイルが見つかりません\n" + line + t / "tree/sub" +
                          ": 通常のファイルではありません\n" + line + t / "tree/b.wav" +
                          ": 同じ名前のファイルがリストの前の方にあります\n"
                          "\r  転送先へ書き込んでいます…\x1b[K" +

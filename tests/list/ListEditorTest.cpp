@@ -263,6 +263,64 @@ TEST_F(ListEditorTest, RelativeEntriesOfAListFileAreTakenFromItsFolder) {
     EXPECT_EQ(entries(), twice);
 }
 
+#ifndef _WIN32
+// The entries of a list that name local paths where no file is are told, the first five named,
+// and taken in all the same; from another folder given, its relative lines find their files.
+TEST_F(ListEditorTest, EntriesWithoutTheirFilesAreToldAndAnotherFolderCanFindThem) {
+    temp.write("lists/here.mp3");
+    temp.makeFolder("lists/album");
+    temp.makeLink("lists/dangling.mp3", temp / "nowhere");
+    temp.write("music/gone.mp3");
+    temp.write("music/sub/gone.mp3");
+    const std::string uri = "file://" + temp / "lists/uri.mp3";
+    const std::string lines = "#EXTM3U\r\n#EXTINF:1,A\r\nhere.mp3\r\ngone.mp3\r\nalbum\r\n"
+                              "sub/gone.mp3\r\n\r\nhttp://radio.example/stream\r\n"
+                              "file://host/x.mp3\r\n" +
+                              uri + "\r\n/nowhere/abs.mp3\r\ndangling.mp3\r\nC:\\Music\\w.mp3\r\n";
+    const std::string server = temp.write("lists/server.m3u", lines);
+    const std::string absolute = temp.write("lists/absolute.m3u", "/nowhere/abs.mp3\r\n");
+    const std::string whole = temp.write("lists/whole.m3u", "here.mp3\r\nalbum\r\n");
+    std::vector<std::pair<std::string, MissingFiles>> told;
+    editor.setMissingFilesReport([&](const std::string& list, const MissingFiles& missing) {
+        told.emplace_back(list, missing);
+    });
+    struct Case {
+        std::string list, base;
+        std::optional<MissingFiles> told; // none when nothing is told
+        int entries;
+    };
+    const Case cases[] = {
+        {server, "",
+         MissingFiles{6,
+                      {temp / "lists/gone.mp3", temp / "lists/sub/gone.mp3", temp / "lists/uri.mp3",
+                       "/nowhere/abs.mp3", temp / "lists/dangling.mp3"},
+                      true},
+         11},
+        // Every relative line counts from there, those that had their file too.
+        {server, temp / "music",
+         MissingFiles{6,
+                      {temp / "music/here.mp3", temp / "music/album", temp / "lists/uri.mp3",
+                       "/nowhere/abs.mp3", temp / "music/dangling.mp3"},
+                      true},
+         11},
+        {absolute, "", MissingFiles{1, {"/nowhere/abs.mp3"}, false}, 1},
+        {whole, "", std::nullopt, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list + " from " + c.base);
+        told.clear();
+        list.items().clear();
+        editor.setListBase(c.base);
+        drop({c.list});
+        if (c.told)
+            EXPECT_EQ(told, (std::vector{std::pair(c.list, *c.told)}));
+        else
+            EXPECT_TRUE(told.empty());
+        EXPECT_EQ(list.items().count(), c.entries) << "taken in all the same";
+    }
+}
+#endif
+
 TEST_F(ListEditorTest, AnUnreadableListFileStopsTheDrop) {
     const std::string before = temp.write("before.wav");
     const std::string missing = temp / "gone.m3u";

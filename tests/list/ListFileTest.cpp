@@ -329,6 +329,21 @@ TEST(ListFileTest, XspfListsGiveTheFirstLocationOfEachTrack) {
          "<track><location> &x;/a.mp3</location></track></trackList></playlist>",
          {at("/music/b.mp3")},
          {{ListFault::Kind::UnknownEntity, 3, "&x;/a.mp3"}}},
+        // Bytes of a UTF-8 document that are no UTF-8 (a name's own, cut UTF-8, an overlong
+        // "/", a surrogate) are read as their escapes; those of a document in another
+        // encoding are its characters.
+        {start + "<trackList><track><location>caf\xE9 \xC3\xA9.mp3</location>"
+                 "<title>\xE6\x9B</title></track>\n<track><location>\xC0\xAF\xED\xA0\x80"
+                 "</location></track></trackList></playlist>",
+         {{"caf%E9 é.mp3", "%E6%9B", "", {}}, at("%C0%AF%ED%A0%80")}},
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><playlist><trackList><track><location>"
+         "caf\xE9.mp3</location></track></trackList></playlist>",
+         {at("café.mp3")}},
+        // What is no XML all the same still stops the reading.
+        {start + "<trackList><track><location>\xFF.mp3</location></track>\n"
+                 "<track><location>b<.mp3</location></track></trackList></playlist>",
+         {at("%FF.mp3")},
+         {{ListFault::Kind::NotXml, 4, ""}}},
     };
     for (const Case& c : cases) {
         const std::optional<XspfList> list = xspfTracks(c.document);
@@ -337,7 +352,8 @@ TEST(ListFileTest, XspfListsGiveTheFirstLocationOfEachTrack) {
         EXPECT_EQ(list->faults, c.faults) << c.document;
     }
     // Not a playlist, or not XML: no XSPF list.
-    for (const std::string_view other : {"<html><playlist/></html>", "[playlist]\nFile1=a", ""})
+    for (const std::string_view other : {"<html><playlist/></html>", "[playlist]\nFile1=a", "",
+                                         "\x89PNG\r\n\x1A\n\xFF<playlist/>"})
         EXPECT_FALSE(xspfTracks(other)) << other;
 }
 #endif

@@ -18,8 +18,9 @@ using Lines = std::vector<std::string>;
 class ListsFromOtherProgramsTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* file : {"a b,c.flac", "sub/曲 é.mp3", "#start.wav", "100%.ogg",
-                                 "with space.flac", "日本語の曲.mp3", "sub/表示.mp3", "plain.mp3"})
+        for (const char* file :
+             {"a b,c.flac", "sub/曲 é.mp3", "#start.wav", "100%.ogg", "with space.flac",
+              "日本語の曲.mp3", "sub/表示.mp3", "plain.mp3", "caf\xE9.mp3"})
             temp.write(std::string("music/") + file);
     }
 
@@ -66,6 +67,11 @@ TEST_F(ListsFromOtherProgramsTest, EachListGivesItsFiles) {
          {"#EXTM3U", "#EXTINF:,A", music + "/a b,c.flac", "#EXTINF:,曲", music + "/sub/曲 é.mp3",
           "#EXTINF:,pct", music + "/100%.ogg"}},
         {"totem-elsewhere.xspf", "other", totemFiles},
+        // A name that is not UTF-8, beside the list: its own bytes.
+        {"totem-not-utf8.xspf",
+         "music",
+         {"#EXTM3U", "#EXTINF:-1,a b,c.flac", music + "/a b,c.flac", "#EXTINF:-1,caf\uFFFD.mp3",
+          music + "/caf\xE9.mp3", "#EXTINF:-1,曲 é.mp3", music + "/sub/曲 é.mp3"}},
         {"totem-elsewhere.pls", "other", totemFiles},
         {"player.m3u",
          "music",
@@ -112,7 +118,8 @@ TEST_F(ListsFromOtherProgramsTest, FilesThatOnlyLookLikeListsStayFiles) {
 // The library that the desktop's players save lists with, where it is installed.
 TEST_F(ListsFromOtherProgramsTest, ListsThatTheDesktopsPlaylistLibrarySaves) {
     const Lines files = {temp / "music/a b,c.flac", temp / "music/sub/曲 é.mp3",
-                         temp / "music/100%.ogg", temp / "music/#start.wav"};
+                         temp / "music/100%.ogg", temp / "music/caf\xE9.mp3",
+                         temp / "music/#start.wav"};
     for (const std::string folder : {"music", "other"}) {
         std::vector<std::string> command = {KANDREL_TOTEM_SAVE, temp.makeFolder(folder)};
         command.insert(command.end(), files.begin(), files.end());

@@ -24,7 +24,9 @@ playlist = TotemPlParser.Playlist()
 for path in files:
     item = playlist.append()
     playlist.set_value(item, TotemPlParser.PARSER_FIELD_URI, Gio.File.new_for_path(path).get_uri())
-    playlist.set_value(item, TotemPlParser.PARSER_FIELD_TITLE, os.path.basename(path))
+    # A title is text: a name that is not UTF-8 is shown as the desktop shows it.
+    title = os.fsencode(os.path.basename(path)).decode(errors="replace")
+    playlist.set_value(item, TotemPlParser.PARSER_FIELD_TITLE, title)
 parser = TotemPlParser.Parser()
 for kind, name in [(TotemPlParser.ParserType.PLS, "list.pls"),
                    (TotemPlParser.ParserType.XSPF, "list.xspf"),
