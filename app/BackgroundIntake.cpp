@@ -24,12 +24,11 @@ constexpr int filesBetweenLooks = 64;
 // The intake's own list and editor, with what it tells the window.
 class BackgroundIntake::Work {
 public:
-    Work(QObject* receiver, const ListEditor& editor, std::vector<std::string> paths,
-         const std::string& mask, const StringList& list, const QFont& font, Found onFound,
-         Finished onFinished)
+    Work(QObject* receiver, const ListEditor& editor, Drop drop, const StringList& list,
+         const QFont& font, Found onFound, Finished onFinished)
         : receiver_(receiver)
         , editor_(found_, editor)
-        , paths_(std::move(paths))
+        , paths_(std::move(drop.paths))
         , held_(list)
         , count_(list.count())
         , font_(font)
@@ -38,9 +37,13 @@ public:
         // Sorted like the list, what is found comes in the list's order: each batch costs
         // little to sort, and less to place.
         found_.items().setSorted(list.isSorted());
-        editor_.SetMask(mask);
+        editor_.SetMask(drop.mask);
+        editor_.setListBase(drop.listBase);
         editor_.setListFaultReport([this](const std::string& list, const ListFault& fault) {
             outcome_.listFaults.emplace_back(list, fault);
+        });
+        editor_.setMissingFilesReport([this](const std::string& list, const MissingFiles& missing) {
+            outcome_.missingFiles.emplace_back(list, missing);
         });
     }
 
@@ -50,8 +53,8 @@ public:
         widths_ = &widths;
         measure(held_);
         if (held_.isSorted())
-            outcome_.placed = std::move(held_);
-        held_ = StringList();
+            outcome_.placed = held_;
+        outcome_.listBefore = std::move(held_);
         IntakeSteps steps;
         steps.stop = stop;
         steps.progress = [this] {
@@ -117,8 +120,7 @@ private:
     PlainEntryList found_;
     ListEditor editor_;
     std::vector<std::string> paths_;
-    // The list as the intake started, until its names are measured (and kept in sorted mode
-    // as the one to place the entries in).
+    // The list as the intake started, until its names are measured.
     StringList held_;
     int count_; // the list's, with what was handed on
     QFont font_;
@@ -130,12 +132,11 @@ private:
     int sinceLook_ = 0;
 };
 
-BackgroundIntake::BackgroundIntake(QObject* receiver, const ListEditor& editor,
-                                   std::vector<std::string> paths, const std::string& mask,
+BackgroundIntake::BackgroundIntake(QObject* receiver, const ListEditor& editor, Drop drop,
                                    const StringList& list, const QFont& font, Found onFound,
                                    Finished onFinished) {
     // Kept here too: a thread that cannot start leaves the work to this one.
-    const auto work = std::make_shared<Work>(receiver, editor, std::move(paths), mask, list, font,
+    const auto work = std::make_shared<Work>(receiver, editor, std::move(drop), list, font,
                                              std::move(onFound), std::move(onFinished));
     try {
         thread_ = std::jthread([work, stop = stop_.get_token()] { work->run(stop); });

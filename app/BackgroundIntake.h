@@ -2,6 +2,7 @@
 
 #include "list/ListEditor.h"
 #include "list/ListFault.h"
+#include "list/MissingFiles.h"
 #include "platform/StringList.h"
 
 #include <exception>
@@ -42,6 +43,11 @@ public:
         std::string listPath;
         // What the drop's list files could not give, with their paths, in order.
         std::vector<std::pair<std::string, ListFault>> listFaults;
+        // The entries of the drop's list files whose files are not there, with the lists'
+        // paths, in order.
+        std::vector<std::pair<std::string, MissingFiles>> missingFiles;
+        // The list as it was when the intake started, for the drop to be taken in again.
+        StringList listBefore;
         // What ended the intake before its end (an unreadable list file, no memory), if
         // anything: to be reported as the window reports a command's failure.
         std::exception_ptr failure;
@@ -49,14 +55,22 @@ public:
     };
     using Finished = std::function<void(Outcome& outcome)>;
 
-    // Starts taking in `paths` as `editor` would (its list source path, reports and walk
-    // options) under the filter `mask` (see ListEditor::SetMask), for `list`, which nothing
-    // else changes meanwhile; names are measured in `font`. Where no thread can be started,
-    // the paths are taken in here before the constructor returns, and told of all the same.
-    // `receiver` must outlive this object.
-    BackgroundIntake(QObject* receiver, const ListEditor& editor, std::vector<std::string> paths,
-                     const std::string& mask, const StringList& list, const QFont& font,
-                     Found onFound, Finished onFinished);
+    // What is taken in, and how.
+    struct Drop {
+        std::vector<std::string> paths;
+        // The filter (see ListEditor::SetMask).
+        std::string mask;
+        // The folder that the relative lines of list files count from (see
+        // ListEditor::setListBase); empty for each list file's own.
+        std::string listBase;
+    };
+
+    // Starts taking in `drop` as `editor` would (its list source path, reports and walk
+    // options), for `list`, which nothing else changes meanwhile; names are measured in `font`.
+    // Where no thread can be started, the paths are taken in here before the constructor
+    // returns, and told of all the same. `receiver` must outlive this object.
+    BackgroundIntake(QObject* receiver, const ListEditor& editor, Drop drop, const StringList& list,
+                     const QFont& font, Found onFound, Finished onFinished);
     // Stops the intake and waits for its thread.
     ~BackgroundIntake() { requestStop(); }
     BackgroundIntake(const BackgroundIntake&) = delete;

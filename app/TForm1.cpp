@@ -6,6 +6,7 @@
 #include "gui/Drop.h"
 #include "gui/Fonts.h"
 #include "gui/MessageBox.h"
+#include "gui/OpenFolderDialog.h"
 #include "gui/TextConversion.h"
 #include "list/Transfer.h"
 #include "platform/Catalog.h"
@@ -385,6 +386,38 @@ void TForm1::reportListFaults(const std::vector<std::pair<std::string, ListFault
     MessageBoxes::warn(this, Application::title(), text);
 }
 
+std::optional<std::string>
+TForm1::reportMissingFiles(const std::vector<std::pair<std::string, MissingFiles>>& missing) {
+    if (missing.empty())
+        return std::nullopt;
+    const PathSyntax syntax = systemPathSyntax();
+    MessageRequest message;
+    message.title = Application::title();
+    message.icon = QMessageBox::Warning;
+    message.text = tr("次のリストファイルの項目のファイルがありません。項目は加えてあります。");
+    bool relative = false;
+    for (const auto& [list, files] : missing) {
+        message.text += '\n' + displayText(std::string(syntax.namePart(list))) +
+                        QStringLiteral(": ") + displayText(missingFilesText(files));
+        for (const std::string& entry : files.first)
+            message.text += QStringLiteral("\n    ") + displayText(entry);
+        if (files.count > files.first.size())
+            message.text += QStringLiteral("\n    ...");
+        relative |= files.relative;
+    }
+    message.buttons = {QStringLiteral("OK")};
+    // Another folder helps only the lines that count from one.
+    if (relative) {
+        message.text += tr("\n\n相対パスの行は、別のフォルダから読み直せます。");
+        message.buttons.prepend(tr("フォルダを選んで読み直す(&F)..."));
+        message.defaultButton = message.escapeButton = 1;
+    }
+    if (MessageBoxes::show(this, message) != 0 || !relative)
+        return std::nullopt;
+    return OpenFolderDialog::ask(this, tr("相対パスの行を読むフォルダを選んでください"),
+                                 std::string(syntax.pathPart(missing.front().first)));
+}
+
 void TForm1::Button8Click() {
     if (!FolderDialog1->Execute())
         return;
@@ -498,7 +531,7 @@ void TForm1::WMDropFiles(const std::vector<std::string>& paths) {
     if (hint)
         filterCheck_->setHint(displayText(*hint));
     // One drop at a time: the filter is the one chosen when it came.
-    waitingDrops_.push_back({paths, editor_->FMask});
+    waitingDrops_.push_back({paths, editor_->FMask, {}});
     if (!intake_)
         startIntake();
 }
@@ -510,15 +543,15 @@ std::vector<QWidget*> TForm1::listCommands() const {
 }
 
 void TForm1::startIntake() {
-    WaitingDrop drop = std::move(waitingDrops_.front());
+    intakeDrop_ = std::move(waitingDrops_.front());
     waitingDrops_.pop_front();
     showTakingIn(true);
     countBeforeIntake_ = ui->FIListBox1->items().count();
     std::optional<std::string> lastPath;
-    if (!drop.paths.empty())
-        lastPath = drop.paths.back();
+    if (!intakeDrop_.paths.empty())
+        lastPath = intakeDrop_.paths.back();
     intake_ = std::make_unique<BackgroundIntake>(
-        this, *editor_, std::move(drop.paths), drop.mask, ui->FIListBox1->items(), font(),
+        this, *editor_, intakeDrop_, ui->FIListBox1->items(), font(),
         [this](const StringList& entries, int count) { takeFound(entries, count); },
         [this, lastPath](BackgroundIntake::Outcome& outcome) { finishIntake(outcome, lastPath); });
 }
@@ -552,11 +585,19 @@ void TForm1::finishIntake(BackgroundIntake::Outcome& outcome,
     const std::size_t dropsLeft = outcome.stopped ? std::exchange(waitingDrops_, {}).size() : 0;
     if (waitingDrops_.empty())
         showTakingIn(false);
+    std::optional<std::string> listBase;
     Application::runHandler([&] {
         reportListFaults(outcome.listFaults);
+        listBase = reportMissingFiles(outcome.missingFiles);
         if (outcome.stopped)
             reportStop(ui->FIListBox1->items().count() - countBeforeIntake_, dropsLeft);
     });
+    // The drop again, as if it had come with its list files' lines read from there.
+    if (listBase) {
+        ui->FIListBox1->items().assign(std::move(outcome.listBefore));
+        intakeDrop_.listBase = std::move(*listBase);
+        waitingDrops_.push_front(std::move(intakeDrop_));
+    }
     if (outcome.failure)
         Application::runHandler([&] { std::rethrow_exception(outcome.failure); });
     if (!waitingDrops_.empty())

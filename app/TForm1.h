@@ -105,6 +105,10 @@ private:
     void reportLeftOut(const std::vector<ListEditor::LeftOutEntry>& leftOut);
     // Tells what a drop's list files could not give, in one message.
     void reportListFaults(const std::vector<std::pair<std::string, ListFault>>& faults);
+    // Names the entries of a drop's list files whose files are not there, in one message, which
+    // offers to read their relative lines from another folder: gives the folder chosen.
+    std::optional<std::string>
+    reportMissingFiles(const std::vector<std::pair<std::string, MissingFiles>>& missing);
     // The commands that change the list, save it or copy its files.
     std::vector<QWidget*> listCommands() const;
     // Takes in the drop that waits first.
@@ -129,12 +133,10 @@ private:
     // While the user reads the plan of the transfer.
     QPointer<PlanDialog> planDialog_;
     // Drops not yet taken in, each with the filter that it was dropped under.
-    struct WaitingDrop {
-        std::vector<std::string> paths;
-        std::string mask;
-    };
-    std::deque<WaitingDrop> waitingDrops_;
+    std::deque<BackgroundIntake::Drop> waitingDrops_;
     std::unique_ptr<BackgroundIntake> intake_;
+    // The drop under way, to be taken in again with its list files read from another folder.
+    BackgroundIntake::Drop intakeDrop_;
     // The count when the intake under way started.
     int countBeforeIntake_ = 0;
     QShortcut* stopIntake_ = nullptr;

@@ -222,6 +222,26 @@ Replace it?</translation>
 </translation>
     </message>
     <message>
+        <source>次のリストファイルの項目のファイルがありません。項目は加えてあります。</source>
+        <translation>The files of entries of these list files are not there; the entries were added.</translation>
+    </message>
+    <message>
+        <source>
+
+相対パスの行は、別のフォルダから読み直せます。</source>
+        <translation>
+
+Their relative lines can be read again from another folder.</translation>
+    </message>
+    <message>
+        <source>フォルダを選んで読み直す(&amp;F)...</source>
+        <translation>Read Again from a &amp;Folder...</translation>
+    </message>
+    <message>
+        <source>相対パスの行を読むフォルダを選んでください</source>
+        <translation>Choose the folder that relative lines count from</translation>
+    </message>
+    <message>
         <source>次のリストファイルは一部を読めませんでした。読めた項目は加えました。
 </source>
         <translation>Parts of these list files could not be read; what could be read was added.

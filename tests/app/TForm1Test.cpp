@@ -4,6 +4,7 @@
 #include "gui/Application.h"
 #include "gui/FolderBrowser.h"
 #include "gui/MessageBox.h"
+#include "gui/OpenFolderDialog.h"
 #include "gui/SaveDialog.h"
 #include "gui/Translations.h"
 #include "list/FileFilter.h"
@@ -535,6 +536,8 @@ TEST_F(TForm1Test, AnUnreadableListFileIsReportedAfterTheListIsBroughtUpToDate) 
 }
 
 TEST_F(TForm1Test, WhatListFilesCouldNotGiveIsToldInOneMessageAfterTheDrop) {
+    for (const char* file : {"a.mp3", "b.mp3", "d", "f.mp3"})
+        temp.write(file);
     const std::string zero = temp.write("zero.m3u", "a.mp3\r\nb.mp3\r\n\0c.mp3\r\n"s);
     const std::string damaged = temp.write("damaged.m3u", "\xFF\xFE"
                                                           "d\0\n\0\x00\xD8"
@@ -937,7 +940,8 @@ TEST_F(TForm1CommandTest, EnterOnTheProposalSavesWithTheRealDialog) {
 }
 
 TEST_F(TForm1CommandTest, OverwritingAsksFirstAndNoOpensTheDialogAgain) {
-    const std::string party = temp.write("Lists/Party.m3u", "/old\r\n");
+    const std::string old = temp.write("old.mp3") + "\r\n";
+    const std::string party = temp.write("Lists/Party.m3u", old);
     ASSERT_TRUE(drop({party}));
     answerSaveDialogs({party, std::nullopt});
     boxes.answerWith({1});
@@ -951,13 +955,13 @@ TEST_F(TForm1CommandTest, OverwritingAsksFirstAndNoOpensTheDialogAgain) {
     EXPECT_EQ(boxes.shown[0].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
     EXPECT_EQ(boxes.shown[0].defaultButton, 0);
     EXPECT_EQ(boxes.shown[0].escapeButton, 1);
-    EXPECT_EQ(readBytes(party), "/old\r\n");
+    EXPECT_EQ(readBytes(party), old);
 
     opened.clear();
     answerSaveDialogs({party});
     boxes.answerWith({0});
     click(ui().BitBtn6);
-    EXPECT_EQ(readBytes(party), "/old\r\n"); // the list read from it, written back
+    EXPECT_EQ(readBytes(party), old); // the list read from it, written back
 }
 
 TEST_F(TForm1CommandTest, SavingAnEmptyListInBothForms) {
@@ -1199,6 +1203,102 @@ TEST_F(TForm1CommandTest, TheShiftJisTypeSavesWhatShiftJisHoldsAndNamesTheRest) 
     EXPECT_NE(boxes.shown[0].text.indexOf("/café.mp3: Shift_JIS では表せない文字を含んでいます"),
               -1)
         << boxes.shown[0].text.toStdString();
+}
+
+// A list whose relative lines count from another folder, as a music server's, and a path
+// that no folder helps.
+class MissingFilesTest : public TForm1CommandTest {
+protected:
+    void SetUp() override {
+        TForm1CommandTest::SetUp();
+        temp.write("music/a.mp3");
+        temp.write("music/sub/b.mp3");
+    }
+    void TearDown() override {
+        OpenFolderDialog::setStandIn(nullptr);
+        TForm1CommandTest::TearDown();
+    }
+
+    const std::string before = temp.write("before.mp3");
+    const std::string server =
+        temp.write("lists/server.m3u", "#EXTM3U\r\n#EXTINF:1,A\r\na.mp3\r\nsub/b.mp3\r\n"
+                                       "/nowhere/abs.mp3\r\n");
+    const std::string music = temp / "music";
+};
+
+// They are named after the drop; a folder chosen takes the drop in again, its list's relative
+// lines read from there, in place of what it gave.
+TEST_F(MissingFilesTest, AreNamedAndAFolderChosenReadsTheDropAgain) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        bool sorted;
+        std::optional<std::string> chosen;
+        Lines entries;
+    };
+    const Case cases[] = {
+        {false, music, {before, music + "/a.mp3", music + "/sub/b.mp3", "/nowhere/abs.mp3"}},
+        {true, music, {"/nowhere/abs.mp3", before, music + "/a.mp3", music + "/sub/b.mp3"}},
+        {false,
+         std::nullopt,
+         {before, temp / "lists/a.mp3", temp / "lists/sub/b.mp3", "/nowhere/abs.mp3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.value_or("cancelled") + (c.sorted ? ", sorted" : ""));
+        click(ui().BitBtn5);
+        fill({before});
+        if (c.sorted != ui().FIListBox1->isSorted())
+            click(ui().Button5);
+        std::vector<std::string> openedIn;
+        OpenFolderDialog::setStandIn([&](const std::string& initialDir) {
+            openedIn.push_back(initialDir);
+            return c.chosen;
+        });
+        boxes.shown.clear();
+        boxes.answerWith({0});
+        ASSERT_TRUE(drop({server}));
+        EXPECT_EQ(entries(), c.entries);
+        EXPECT_EQ(ui().Label1->text(), "リスト 4");
+        EXPECT_EQ(openedIn, Lines{temp / "lists/"});
+        ASSERT_EQ(boxes.shown.size(), c.chosen ? 2u : 1u);
+        EXPECT_EQ(boxes.shown[0].text.toStdString(),
+                  "次のリストファイルの項目のファイルがありません。項目は加えてあります。\n"
+                  "server.m3u: 3 個の項目はファイルがありません\n    " +
+                      temp / "lists/a.mp3\n    " +
+                      temp / "lists/sub/b.mp3\n    /nowhere/abs.mp3\n\n"
+                             "相対パスの行は、別のフォルダから読み直せます。");
+        EXPECT_EQ(boxes.shown[0].buttons, QStringList({"フォルダを選んで読み直す(&F)...", "OK"}));
+        EXPECT_EQ(boxes.shown[0].escapeButton, 1);
+        // No folder helps an absolute path: the message only tells.
+        if (c.chosen) {
+            EXPECT_EQ(boxes.shown[1].text,
+                      "次のリストファイルの項目のファイルがありません。項目は加えてあります。\n"
+                      "server.m3u: 1 個の項目はファイルがありません\n    /nowhere/abs.mp3");
+            EXPECT_EQ(boxes.shown[1].buttons, QStringList({"OK"}));
+        }
+    }
+}
+
+// Qt's own dialog, folders alone, chooses the folder.
+TEST_F(MissingFilesTest, TheRealFolderDialogChoosesTheFolder) {
+    fill({before});
+    boxes.answerWith({0});
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QString openedIn;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    whenFileDialogShown([&](QFileDialog& dialog) {
+        openedIn = dialog.directory().absolutePath();
+        mode = dialog.fileMode();
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        name->setText(QString::fromStdString(music));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    ASSERT_TRUE(drop({server}));
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
+    EXPECT_EQ(openedIn.toStdString(), temp / "lists");
+    EXPECT_EQ(mode, QFileDialog::Directory);
+    EXPECT_EQ(entries(), (std::vector<std::string>{before, music + "/a.mp3", music + "/sub/b.mp3",
+                                                   "/nowhere/abs.mp3"}));
 }
 
 TEST_F(TForm1CommandTest, AFileThatCannotBeCreatedIsReportedAndForgetsNothing) {
@@ -1944,7 +2044,7 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
         });
         form.Button4Click();
         SaveDialog::setStandIn(nullptr);
-        ASSERT_EQ(boxes.shown.size(), 3u);
+        ASSERT_EQ(boxes.shown.size(), 4u);
         EXPECT_EQ(boxes.shown[0].text.toStdString(), english
                                                          ? "Cannot open file " + gone + "."
                                                          : "ファイル " + gone + " は開けません.");
@@ -1954,10 +2054,24 @@ TEST_F(TForm1LanguageTest, EveryTextInTheLocalesLanguage) {
                         "Parts of these list files could not be read; what could be read was "
                         "added.\n\nzero.m3u: line 2 holds a zero byte; the rest of the file was "
                         "not read"}));
-        EXPECT_EQ(boxes.shown[2].title, pick({"確認", "Confirm"}));
-        EXPECT_EQ(boxes.shown[2].text, pick({"同名のファイルが存在します。\n上書きしますか？",
+        EXPECT_EQ(boxes.shown[2].text.toStdString(),
+                  (english
+                       ? "The files of entries of these list files are not there; the entries "
+                         "were added.\nzero.m3u: entries whose file is not there: 1\n    " +
+                             temp / "a" +
+                             "\n\nTheir relative lines can be read again from another "
+                             "folder."
+                       : "次のリストファイルの項目のファイルがありません。項目は加えてあります。"
+                         "\nzero.m3u: 1 個の項目はファイルがありません\n    " +
+                             temp / "a" + "\n\n相対パスの行は、別のフォルダから読み直せます。"));
+        EXPECT_EQ(
+            boxes.shown[2].buttons,
+            QStringList(
+                {pick({"フォルダを選んで読み直す(&F)...", "Read Again from a &Folder..."}), "OK"}));
+        EXPECT_EQ(boxes.shown[3].title, pick({"確認", "Confirm"}));
+        EXPECT_EQ(boxes.shown[3].text, pick({"同名のファイルが存在します。\n上書きしますか？",
                                              "A file of this name exists.\nReplace it?"}));
-        EXPECT_EQ(boxes.shown[2].buttons,
+        EXPECT_EQ(boxes.shown[3].buttons,
                   QStringList({pick({"はい(&Y)", "&Yes"}), pick({"いいえ(&N)", "&No"})}));
 
         // Escape in a drop, with another waiting.
