@@ -19,11 +19,15 @@ TEST(PathPresenceTest, TellsWhatTheFileSystemHolds) {
     };
     std::vector<Case> music = {
         {temp / "music/a.mp3", true},     {temp / "music/album", true},
-        {temp / "music/none.mp3", false}, {temp / "music/A.MP3", false},
-        {temp / "music/album/..", true},  {temp / "music/.", true},
-        {temp / "music/", true},          {temp / "music/a.mp3/x", false},
+        {temp / "music/none.mp3", false}, {temp / "music/album/..", true},
+        {temp / "music/.", true},         {temp / "music/", true},
+        {temp / "music/a.mp3/x", false},
     };
-#ifndef _WIN32
+    // Names are found as the file system compares them.
+#ifdef _WIN32
+    music.push_back({temp / "music/A.MP3", true});
+#else
+    music.push_back({temp / "music/A.MP3", false});
     temp.makeLink("music/gone.mp3", temp / "nowhere");
     temp.makeLink("music/linked", temp / "music/album");
     music.push_back({temp / "music/gone.mp3", false});
