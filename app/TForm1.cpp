@@ -76,8 +76,7 @@ MessageRequest transferReport(const TransferReport& report) {
         details.append(namedLine(i));
     if (!report.renamed.empty()) {
         message.text +=
-            '\n' +
-            TForm1::tr("名前を変えてコピーしたファイル: %1 個").arg(report.renamed.size());
+            '\n' + TForm1::tr("名前を変えてコピーしたファイル: %1 個").arg(report.renamed.size());
         for (const RenamedFile& file : report.renamed)
             details.append(displayText(file.entry) + QStringLiteral(" → ") +
                            displayText(file.name));
