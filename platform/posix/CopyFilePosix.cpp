@@ -85,14 +85,12 @@ public:
         , stop_(std::move(stop))
         , pace_(pace) {}
 
-    // Copies the source's `info.st_size` bytes, and what it holds beyond them: a file whose
-    // size the system does not tell (in /proc) says 0 and reads whole. A sparse source gets
-    // only its data copied, so its holes stay holes, as cp keeps them.
+    // Copies the source's `info.st_size` bytes; a file whose size the system does not tell
+    // (in /proc) says 0, and is read to its end. A sparse source gets only its data copied, so
+    // its holes stay holes, as cp keeps them.
     Status copy(const struct stat& info) {
-        Status status = copyBytes(info);
         off_t end = info.st_size;
-        if (status == Status::Done)
-            status = copyRest(end);
+        const Status status = end > 0 ? copyBytes(info) : copyRest(end);
         return status == Status::Done ? finish(end) : status;
     }
 
